@@ -1,0 +1,370 @@
+#include "CppSQLite3U.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace {
+
+// The wrapper's own failures (the engine's are reported in its own words).
+constexpr int kWrapperError = 1000;
+const char16_t kNoDatabase[] = u"没有打开的数据库";
+const char16_t kNullQuery[] = u"查询对象没有结果";
+const char16_t kNoCurrentRow[] = u"查询已到末尾，没有当前行";
+const char16_t kBadFieldIndex[] = u"字段序号无效";
+const char16_t kBadFieldName[] = u"字段名无效：";
+const char16_t kEmptyScalar[] = u"标量查询没有返回数据";
+
+[[noreturn]] void throwWrapper(std::u16string message)
+{
+    throw CppSQLite3Exception(kWrapperError, std::move(message));
+}
+
+[[noreturn]] void throwEngine(sqlite3* db, int rc)
+{
+    const void* msg = db ? sqlite3_errmsg16(db) : nullptr;
+    std::u16string text = msg ? static_cast<const char16_t*>(msg) : u"";
+    if (text.empty()) {
+        const char* fallback = sqlite3_errstr(rc);
+        for (const char* p = fallback; *p; ++p)
+            text += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    }
+    throw CppSQLite3Exception(rc, std::move(text));
+}
+
+// UTF-16 to UTF-8 for the file name (the engine has no UTF-16 open with
+// flags). An unpaired surrogate becomes U+FFFD.
+std::string toUtf8(const char16_t* s)
+{
+    std::string out;
+    for (; *s; ++s) {
+        char32_t c = *s;
+        if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
+            ++s;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// With URI file names on, a picked file named "file:..." must still be a
+// plain file: a relative path is prefixed with "./", which names the same file.
+std::string plainFileName(std::string name)
+{
+    if (name.size() >= 5 && sqlite3_strnicmp(name.c_str(), "file:", 5) == 0)
+        name.insert(0, "./");
+    return name;
+}
+
+const char16_t* text16(sqlite3_stmt* vm, int col)
+{
+    const void* p = sqlite3_column_text16(vm, col);
+    return p ? static_cast<const char16_t*>(p) : u"";
+}
+
+bool sameText(const char16_t* a, const char16_t* b)
+{
+    return std::char_traits<char16_t>::compare(a, b, std::char_traits<char16_t>::length(a) + 1) == 0;
+}
+
+}  // namespace
+
+CppSQLite3Exception::CppSQLite3Exception(int errorCode, std::u16string message)
+    : m_nErrCode(errorCode), m_strErrMess(std::move(message))
+{
+}
+
+// ---- CppSQLite3Query ------------------------------------------------------
+
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof)
+    : m_pDB(db), m_pVM(vm), m_bEof(eof), m_nCols(sqlite3_column_count(vm))
+{
+}
+
+CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
+    : m_pDB(std::exchange(other.m_pDB, nullptr)),
+      m_pVM(std::exchange(other.m_pVM, nullptr)),
+      m_bEof(std::exchange(other.m_bEof, true)),
+      m_nCols(std::exchange(other.m_nCols, 0))
+{
+}
+
+CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept
+{
+    if (this != &other) {
+        finalize();
+        m_pDB = std::exchange(other.m_pDB, nullptr);
+        m_pVM = std::exchange(other.m_pVM, nullptr);
+        m_bEof = std::exchange(other.m_bEof, true);
+        m_nCols = std::exchange(other.m_nCols, 0);
+    }
+    return *this;
+}
+
+CppSQLite3Query::~CppSQLite3Query()
+{
+    finalize();
+}
+
+void CppSQLite3Query::finalize()
+{
+    if (m_pVM)
+        sqlite3_finalize(m_pVM);  // an earlier step's error was already reported
+    m_pVM = nullptr;
+    m_pDB = nullptr;
+    m_bEof = true;
+    m_nCols = 0;
+}
+
+void CppSQLite3Query::checkVM() const
+{
+    if (!m_pVM)
+        throwWrapper(kNullQuery);
+}
+
+void CppSQLite3Query::checkRow() const
+{
+    checkVM();
+    if (m_bEof)
+        throwWrapper(kNoCurrentRow);
+}
+
+void CppSQLite3Query::checkColumn(int col) const
+{
+    if (col < 0 || col >= m_nCols)
+        throwWrapper(kBadFieldIndex);
+}
+
+bool CppSQLite3Query::eof() const
+{
+    checkVM();
+    return m_bEof;
+}
+
+void CppSQLite3Query::nextRow()
+{
+    checkVM();
+    if (m_bEof)
+        return;
+    int rc = sqlite3_step(m_pVM);
+    if (rc == SQLITE_DONE) {
+        m_bEof = true;
+    } else if (rc != SQLITE_ROW) {
+        m_bEof = true;
+        throwEngine(m_pDB, rc);
+    }
+}
+
+int CppSQLite3Query::numFields() const
+{
+    checkVM();
+    return m_nCols;
+}
+
+const char16_t* CppSQLite3Query::fieldName(int col) const
+{
+    checkVM();
+    checkColumn(col);
+    const void* name = sqlite3_column_name16(m_pVM, col);
+    return name ? static_cast<const char16_t*>(name) : u"";
+}
+
+int CppSQLite3Query::fieldIndex(const char16_t* name) const
+{
+    checkVM();
+    if (name) {
+        for (int col = 0; col < m_nCols; ++col) {
+            const void* colName = sqlite3_column_name16(m_pVM, col);
+            if (colName && sameText(static_cast<const char16_t*>(colName), name))
+                return col;
+        }
+    }
+    throwWrapper(std::u16string(kBadFieldName) + (name ? name : u""));
+}
+
+const char16_t* CppSQLite3Query::fieldValue(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    return text16(m_pVM, col);
+}
+
+const char16_t* CppSQLite3Query::fieldValue(const char16_t* name) const
+{
+    return fieldValue(fieldIndex(name));
+}
+
+bool CppSQLite3Query::fieldIsNull(int col) const
+{
+    return fieldDataType(col) == SQLITE_NULL;
+}
+
+int CppSQLite3Query::fieldDataType(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    return sqlite3_column_type(m_pVM, col);
+}
+
+const char16_t* CppSQLite3Query::fieldDeclType(int col) const
+{
+    checkVM();
+    checkColumn(col);
+    const void* type = sqlite3_column_decltype16(m_pVM, col);
+    return type ? static_cast<const char16_t*>(type) : u"";
+}
+
+int CppSQLite3Query::getIntField(const char16_t* name, int nullValue) const
+{
+    int col = fieldIndex(name);
+    return fieldIsNull(col) ? nullValue : sqlite3_column_int(m_pVM, col);
+}
+
+double CppSQLite3Query::getFloatField(const char16_t* name, double nullValue) const
+{
+    int col = fieldIndex(name);
+    return fieldIsNull(col) ? nullValue : sqlite3_column_double(m_pVM, col);
+}
+
+const char16_t* CppSQLite3Query::getStringField(const char16_t* name, const char16_t* nullValue) const
+{
+    int col = fieldIndex(name);
+    return fieldIsNull(col) ? nullValue : text16(m_pVM, col);
+}
+
+// ---- CppSQLite3DB ---------------------------------------------------------
+
+CppSQLite3DB::~CppSQLite3DB()
+{
+    close();
+}
+
+void CppSQLite3DB::open(const char16_t* path)
+{
+    close();
+    std::string name = plainFileName(toUtf8(path ? path : u""));
+    // Never create a missing file: a missing account set must fail, not be
+    // replaced by an empty one. The empty name is the engine's temporary
+    // database, which needs the create flag.
+    int flags = SQLITE_OPEN_READWRITE;
+    if (name.empty())
+        flags |= SQLITE_OPEN_CREATE;
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, m_nBusyTimeoutMs);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        // The engine reads the file lazily: read the schema now, so that a
+        // file that is not a database fails here, not at the first statement.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        try {
+            throwEngine(db, rc);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+    }
+    m_pDB = db;
+}
+
+void CppSQLite3DB::close()
+{
+    if (m_pDB) {
+        // A query object still holding a statement keeps the engine's
+        // connection alive until it is finalized; this handle is gone now.
+        sqlite3_close_v2(m_pDB);
+        m_pDB = nullptr;
+    }
+}
+
+void CppSQLite3DB::setBusyTimeout(int milliseconds)
+{
+    m_nBusyTimeoutMs = milliseconds;
+    if (m_pDB)
+        sqlite3_busy_timeout(m_pDB, milliseconds);
+}
+
+void CppSQLite3DB::checkDB() const
+{
+    if (!m_pDB)
+        throwWrapper(kNoDatabase);
+}
+
+sqlite3_stmt* CppSQLite3DB::compile(const char16_t* sql, const char16_t** tail)
+{
+    checkDB();
+    sqlite3_stmt* vm = nullptr;
+    const void* rest = nullptr;
+    int rc = sqlite3_prepare16_v2(m_pDB, sql ? sql : u"", -1, &vm, &rest);
+    if (rc != SQLITE_OK)
+        throwEngine(m_pDB, rc);
+    if (tail)
+        *tail = static_cast<const char16_t*>(rest);
+    return vm;
+}
+
+CppSQLite3Query CppSQLite3DB::execQuery(const char16_t* sql)
+{
+    sqlite3_stmt* vm = compile(sql, nullptr);
+    if (!vm)  // only blanks or comments: an empty result
+        return CppSQLite3Query();
+    CppSQLite3Query query(m_pDB, vm, true);  // owns vm from here on
+    int rc = sqlite3_step(vm);
+    if (rc == SQLITE_ROW)
+        query.m_bEof = false;
+    else if (rc != SQLITE_DONE)
+        throwEngine(m_pDB, rc);
+    return query;
+}
+
+int CppSQLite3DB::execDML(const char16_t* sql)
+{
+    const char16_t* rest = sql ? sql : u"";
+    int changes = 0;
+    while (*rest) {
+        sqlite3_stmt* vm = compile(rest, &rest);
+        if (!vm)
+            break;  // nothing but blanks or comments left
+        // The message is taken before the statement is released.
+        CppSQLite3Query running(m_pDB, vm, false);
+        const int before = sqlite3_total_changes(m_pDB);
+        int rc;
+        do {
+            rc = sqlite3_step(vm);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE)
+            throwEngine(m_pDB, rc);
+        // The engine's count belongs to the latest INSERT, UPDATE or DELETE,
+        // which is this statement only if it changed anything.
+        changes = sqlite3_total_changes(m_pDB) != before ? sqlite3_changes(m_pDB) : 0;
+    }
+    return changes;
+}
+
+int CppSQLite3DB::execScalar(const char16_t* sql)
+{
+    CppSQLite3Query query = execQuery(sql);
+    if (query.isNull() || query.eof() || query.numFields() < 1)
+        throwWrapper(kEmptyScalar);
+    return sqlite3_column_int(query.m_pVM, 0);
+}

@@ -1,0 +1,109 @@
+// CppSQLite3U: the database access wrapper over SQLite 3.
+//
+// Every text in and out is UTF-16 (char16_t, the same code units as the
+// Windows wchar_t). Every failure is reported by throwing
+// CppSQLite3Exception with the engine's own message. Portable: no Win32.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class CppSQLite3Exception {
+public:
+    CppSQLite3Exception(int errorCode, std::u16string message);
+
+    int errorCode() const { return m_nErrCode; }
+    const char16_t* errorMessage() const { return m_strErrMess.c_str(); }
+
+private:
+    int m_nErrCode;
+    std::u16string m_strErrMess;
+};
+
+// The result of execQuery: positioned on the current row, or at end.
+// Holds its statement until finalize(), assignment of another result, or
+// destruction. Move-only: one object owns one statement.
+class CppSQLite3Query {
+public:
+    CppSQLite3Query() = default;
+    CppSQLite3Query(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query& operator=(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query(const CppSQLite3Query&) = delete;
+    CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
+    ~CppSQLite3Query();
+
+    // True when the object holds no result; nothing may be read from it then.
+    bool isNull() const { return m_pVM == nullptr; }
+
+    bool eof() const;
+    void nextRow();
+
+    int numFields() const;
+    const char16_t* fieldName(int col) const;
+    int fieldIndex(const char16_t* name) const;
+
+    // The current row's value as the engine renders it as text; NULL gives
+    // the empty text.
+    const char16_t* fieldValue(int col) const;
+    const char16_t* fieldValue(const char16_t* name) const;
+    bool fieldIsNull(int col) const;
+
+    int getIntField(const char16_t* name, int nullValue = 0) const;
+    double getFloatField(const char16_t* name, double nullValue = 0.0) const;
+    const char16_t* getStringField(const char16_t* name, const char16_t* nullValue = u"") const;
+
+    int fieldDataType(int col) const;        // SQLITE_INTEGER, ... of the current value
+    const char16_t* fieldDeclType(int col) const;  // declared column type, or empty
+
+    void finalize();
+
+private:
+    friend class CppSQLite3DB;
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof);
+
+    void checkVM() const;
+    void checkRow() const;
+    void checkColumn(int col) const;
+
+    sqlite3* m_pDB = nullptr;
+    sqlite3_stmt* m_pVM = nullptr;
+    bool m_bEof = true;
+    int m_nCols = 0;
+};
+
+// One connection. Closed after construction; open exactly while it holds an
+// engine handle.
+class CppSQLite3DB {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    CppSQLite3DB() = default;
+    CppSQLite3DB(const CppSQLite3DB&) = delete;
+    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
+    ~CppSQLite3DB();
+
+    // Opens an existing SQLite database file; never creates one. The empty
+    // path opens a temporary database. Throws when the file is missing, is
+    // not a database, or cannot be read; the connection is closed then.
+    void open(const char16_t* path);
+    void close();
+    bool isOpen() const { return m_pDB != nullptr; }
+
+    CppSQLite3Query execQuery(const char16_t* sql);
+    // Runs every statement of the text; returns the rows changed by the last.
+    int execDML(const char16_t* sql);
+    // The first column of the first row as an integer.
+    int execScalar(const char16_t* sql);
+
+    // The host product may hold a lock on the same file: wait this long.
+    void setBusyTimeout(int milliseconds);
+
+private:
+    void checkDB() const;
+    sqlite3_stmt* compile(const char16_t* sql, const char16_t** tail);
+
+    sqlite3* m_pDB = nullptr;
+    int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
+};

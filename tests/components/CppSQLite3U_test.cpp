@@ -1,0 +1,329 @@
+// The database access wrapper, against real database files.
+#include "CppSQLite3U.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::u16string U16(const std::filesystem::path& p)
+{
+    return p.u16string();
+}
+
+// Builds a database file with the engine directly, not through the wrapper.
+void MakeDatabase(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.u8string().c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::u16string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CppSQLite3Exception& e) {
+        return e.errorMessage();
+    }
+    return u"(nothing thrown)";
+}
+
+class WrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbFile = dir.file("data.zep");
+        MakeDatabase(dbFile,
+                     "CREATE TABLE SettleAcct(SettleAcctID INTEGER PRIMARY KEY, Name TEXT, CurAmount REAL);"
+                     "INSERT INTO SettleAcct VALUES(1, '现金', 12.5);"
+                     "INSERT INTO SettleAcct VALUES(2, NULL, NULL);"
+                     "INSERT INTO SettleAcct VALUES(3, '银行存款', -3);");
+        db.open(U16(dbFile).c_str());
+    }
+
+    // Statements the connection holds right now, the counting one excluded.
+    int OpenStatements()
+    {
+        return db.execScalar(u"SELECT count(*) FROM sqlite_stmt") - 1;
+    }
+
+    TempDir dir;
+    std::filesystem::path dbFile;
+    CppSQLite3DB db;
+};
+
+}  // namespace
+
+TEST(WrapperEngine, RunsTheSameSqliteVersionAsTheNativeBuild)
+{
+    EXPECT_STREQ(sqlite3_libversion(), ACCTMGR_SQLITE_VERSION);
+}
+
+// ---- open ------------------------------------------------------------------
+
+TEST(WrapperOpen, ClosedAfterConstructionAndOpenOnlyWhileHoldingADatabase)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("a.db"), "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    EXPECT_FALSE(db.isOpen());
+    db.open(U16(dir.file("a.db")).c_str());
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM t"), 0);
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST(WrapperOpen, MissingFileFailsAndCreatesNothing)
+{
+    // The host product's folder without its data.zep: no empty account set may appear.
+    TempDir dir;
+    CppSQLite3DB db;
+    std::u16string message = MessageOf([&] { db.open(U16(dir.file("data.zep")).c_str()); });
+    EXPECT_EQ(message, u"unable to open database file");
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(WrapperOpen, NonDatabaseFileFailsAtOpenAndIsLeftUnchanged)
+{
+    TempDir dir;
+    const std::string bytes = std::string("这不是数据库 / not a database\r\n") + std::string(2000, 'x');
+    WriteBytes(dir.file("notes.zep"), bytes);
+    CppSQLite3DB db;
+    std::u16string message = MessageOf([&] { db.open(U16(dir.file("notes.zep")).c_str()); });
+    EXPECT_EQ(message, u"file is not a database");
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(ReadBytes(dir.file("notes.zep")), bytes);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"notes.zep"});
+}
+
+TEST(WrapperOpen, EmptyPathOpensATemporaryDatabase)
+{
+    CppSQLite3DB db;
+    db.open(u"");
+    ASSERT_TRUE(db.isOpen());
+    db.execDML(u"CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM t"), 1);
+}
+
+TEST(WrapperOpen, ChineseFolderAndFileNames)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / u8"账套");
+    std::filesystem::path file = dir.path() / u8"账套" / u8"数据.zep";
+    MakeDatabase(file, "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    db.open(U16(file).c_str());
+    EXPECT_TRUE(db.isOpen());
+}
+
+TEST(WrapperOpen, AFileNameIsNeverReadAsAUri)
+{
+    // "mode=memory" would open an empty in-memory database if this were a URI.
+    CppSQLite3DB db;
+    EXPECT_FALSE(MessageOf([&] { db.open(u"file:missing.db?mode=memory"); }).empty());
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST(WrapperOpen, OpeningAgainClosesTheFirstDatabase)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("a.db"), "CREATE TABLE a(x);");
+    MakeDatabase(dir.file("b.db"), "CREATE TABLE b(x);");
+    CppSQLite3DB db;
+    db.open(U16(dir.file("a.db")).c_str());
+    db.open(U16(dir.file("b.db")).c_str());
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM sqlite_master WHERE name='b'"), 1);
+    // A failed open leaves nothing open, not the previous file.
+    MessageOf([&] { db.open(U16(dir.file("missing.db")).c_str()); });
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(WrapperTest, WaitsAboutFiveSecondsForALockAndLoadsNoExtensions)
+{
+    EXPECT_EQ(db.execScalar(u"PRAGMA busy_timeout"), 5000);
+    std::u16string message = MessageOf([&] { db.execQuery(u"SELECT load_extension('x')"); });
+    EXPECT_EQ(message, u"not authorized");
+}
+
+TEST_F(WrapperTest, ALockedDatabaseFailsWithTheEngineMessageAfterTheTimeout)
+{
+    db.setBusyTimeout(100);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile.u8string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(MessageOf([&] { db.execDML(u"UPDATE SettleAcct SET CurAmount=0"); }),
+              u"database is locked");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(db.execDML(u"UPDATE SettleAcct SET CurAmount=0"), 3);
+}
+
+// ---- statements ------------------------------------------------------------
+
+TEST_F(WrapperTest, QueryRowsWithNullsNumbersAndChineseText)
+{
+    CppSQLite3Query q = db.execQuery(u"SELECT SettleAcctID, Name, CurAmount FROM SettleAcct ORDER BY 1");
+    ASSERT_FALSE(q.isNull());
+    ASSERT_EQ(q.numFields(), 3);
+    EXPECT_EQ(std::u16string(q.fieldName(0)), u"SettleAcctID");
+    EXPECT_EQ(std::u16string(q.fieldName(2)), u"CurAmount");
+    EXPECT_EQ(std::u16string(q.fieldDeclType(1)), u"TEXT");
+
+    struct Row { const char16_t* id; const char16_t* name; const char16_t* amount; };
+    const Row expected[] = {{u"1", u"现金", u"12.5"}, {u"2", u"", u""}, {u"3", u"银行存款", u"-3.0"}};
+    for (const Row& row : expected) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(std::u16string(q.fieldValue(0)), row.id);
+        EXPECT_EQ(std::u16string(q.fieldValue(1)), row.name);
+        EXPECT_EQ(std::u16string(q.fieldValue(u"CurAmount")), row.amount);
+        q.nextRow();
+    }
+    EXPECT_TRUE(q.eof());
+    q.nextRow();  // stepping at the end stays at the end
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(WrapperTest, TypedFieldsGiveTheDefaultForNull)
+{
+    CppSQLite3Query q = db.execQuery(u"SELECT * FROM SettleAcct WHERE SettleAcctID=2");
+    EXPECT_TRUE(q.fieldIsNull(1));
+    EXPECT_EQ(q.getIntField(u"SettleAcctID", -1), 2);
+    EXPECT_EQ(q.getFloatField(u"CurAmount", 7.25), 7.25);
+    EXPECT_EQ(std::u16string(q.getStringField(u"Name", u"无")), u"无");
+    q = db.execQuery(u"SELECT * FROM SettleAcct WHERE SettleAcctID=1");
+    EXPECT_EQ(q.getFloatField(u"CurAmount", 0.0), 12.5);
+    EXPECT_EQ(std::u16string(q.getStringField(u"Name")), u"现金");
+    EXPECT_EQ(q.fieldDataType(2), SQLITE_FLOAT);
+}
+
+TEST_F(WrapperTest, EmptyResultIsAtEndButNotNull)
+{
+    CppSQLite3Query q = db.execQuery(u"SELECT * FROM SettleAcct WHERE 0");
+    EXPECT_FALSE(q.isNull());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.numFields(), 3);
+    EXPECT_EQ(MessageOf([&] { q.fieldValue(0); }), u"查询已到末尾，没有当前行");
+}
+
+TEST_F(WrapperTest, BadFieldsAreReportedNotRead)
+{
+    CppSQLite3Query q = db.execQuery(u"SELECT Name FROM SettleAcct");
+    EXPECT_EQ(MessageOf([&] { q.fieldValue(1); }), u"字段序号无效");
+    EXPECT_EQ(MessageOf([&] { q.fieldValue(-1); }), u"字段序号无效");
+    EXPECT_EQ(MessageOf([&] { q.getIntField(u"Nope"); }), u"字段名无效：Nope");
+}
+
+TEST_F(WrapperTest, ExecDmlReturnsTheChangeCount)
+{
+    EXPECT_EQ(db.execDML(u"CREATE TABLE t(a, b);"), 0);
+    EXPECT_EQ(db.execDML(u"INSERT INTO t VALUES(1, 1), (2, 1), (3, 2);"), 3);
+    EXPECT_EQ(db.execDML(u"UPDATE t SET a=0 WHERE b=1;"), 2);
+    EXPECT_EQ(db.execDML(u"DELETE FROM t;"), 3);
+    EXPECT_EQ(db.execDML(u"VACUUM;"), 0);
+    EXPECT_EQ(db.execDML(u"-- nothing but a comment"), 0);
+}
+
+TEST_F(WrapperTest, ExecScalarGivesTheFirstColumnOfTheFirstRow)
+{
+    EXPECT_EQ(db.execScalar(u"SELECT COUNT(*) FROM SettleAcct"), 3);
+    EXPECT_EQ(db.execScalar(u"SELECT SettleAcctID, 99 FROM SettleAcct ORDER BY 1 DESC"), 3);
+    EXPECT_EQ(MessageOf([&] { db.execScalar(u"SELECT 1 WHERE 0"); }), u"标量查询没有返回数据");
+}
+
+TEST_F(WrapperTest, SqlErrorsCarryTheEngineMessage)
+{
+    EXPECT_EQ(MessageOf([&] { db.execDML(u"selectx;"); }), u"near \"selectx\": syntax error");
+    EXPECT_EQ(MessageOf([&] { db.execQuery(u"SELECT * FROM 账户;"); }), u"no such table: 账户");
+    EXPECT_EQ(MessageOf([&] { db.execScalar(u"SELECT nope FROM SettleAcct"); }),
+              u"no such column: nope");
+    EXPECT_EQ(MessageOf([&] { db.execDML(u"INSERT INTO SettleAcct VALUES(1, 'x', 0);"); }),
+              u"UNIQUE constraint failed: SettleAcct.SettleAcctID");
+    // The connection stays usable after each failure.
+    EXPECT_EQ(db.execScalar(u"SELECT COUNT(*) FROM SettleAcct"), 3);
+}
+
+TEST_F(WrapperTest, ExecDmlStopsAtTheFirstFailingStatement)
+{
+    db.execDML(u"CREATE TABLE t(a);");
+    EXPECT_FALSE(MessageOf([&] { db.execDML(u"INSERT INTO t VALUES(1); bogus; INSERT INTO t VALUES(2);"); })
+                     .empty());
+    EXPECT_EQ(db.execScalar(u"SELECT COUNT(*) FROM t"), 1);
+}
+
+TEST(WrapperNoDatabase, EveryStatementFailsWithAClearMessage)
+{
+    CppSQLite3DB db;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(MessageOf([&] { db.execQuery(u"SELECT 1"); }), u"没有打开的数据库");
+        EXPECT_EQ(MessageOf([&] { db.execDML(u"CREATE TABLE t(x)"); }), u"没有打开的数据库");
+        EXPECT_EQ(MessageOf([&] { db.execScalar(u"SELECT 1"); }), u"没有打开的数据库");
+        db.open(u"");
+        db.close();  // and the same after a close
+    }
+}
+
+// ---- query objects ---------------------------------------------------------
+
+TEST_F(WrapperTest, AssignmentAndFinalizeReleaseTheStatement)
+{
+    CppSQLite3Query q;
+    EXPECT_TRUE(q.isNull());
+    EXPECT_EQ(MessageOf([&] { q.eof(); }), u"查询对象没有结果");
+    EXPECT_EQ(OpenStatements(), 0);
+
+    q = db.execQuery(u"SELECT * FROM SettleAcct");
+    EXPECT_EQ(OpenStatements(), 1);
+    q = db.execQuery(u"SELECT Name FROM SettleAcct WHERE SettleAcctID=3");
+    EXPECT_EQ(OpenStatements(), 1);
+    EXPECT_EQ(std::u16string(q.fieldValue(0)), u"银行存款");
+
+    q.finalize();
+    EXPECT_TRUE(q.isNull());
+    EXPECT_EQ(OpenStatements(), 0);
+    q = db.execQuery(u"SELECT 1");  // usable again after finalize
+    EXPECT_EQ(std::u16string(q.fieldValue(0)), u"1");
+    {
+        CppSQLite3Query scoped = db.execQuery(u"SELECT 2");
+        EXPECT_EQ(OpenStatements(), 2);
+    }
+    EXPECT_EQ(OpenStatements(), 1);
+}
+
+TEST_F(WrapperTest, FailedStatementsLeaveNothingPrepared)
+{
+    MessageOf([&] { db.execQuery(u"SELECT * FROM missing"); });
+    MessageOf([&] { db.execDML(u"INSERT INTO SettleAcct VALUES(1, 'x', 0)"); });
+    MessageOf([&] { db.execScalar(u"SELECT 1 WHERE 0"); });
+    EXPECT_EQ(OpenStatements(), 0);
+}
+
+TEST_F(WrapperTest, AnErrorWhileSteppingIsThrownByNextRow)
+{
+    // The second row makes the engine fail at run time, not at prepare.
+    CppSQLite3Query q = db.execQuery(
+        u"SELECT CASE WHEN SettleAcctID=1 THEN 'ok' ELSE json('not json') END FROM SettleAcct");
+    EXPECT_EQ(std::u16string(q.fieldValue(0)), u"ok");
+    EXPECT_EQ(MessageOf([&] { q.nextRow(); }), u"malformed JSON");
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(WrapperTest, AQueryOutlivingCloseIsStillReleasedSafely)
+{
+    CppSQLite3Query q = db.execQuery(u"SELECT * FROM SettleAcct");
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    q.finalize();
+    EXPECT_TRUE(q.isNull());
+}
