@@ -93,9 +93,10 @@ _wine_start_xvfb() {
 wine_session_start() {
     _wine_start_xvfb
     wine_prefix_ensure
-    wineserver -p </dev/null >/dev/null 2>&1 &
-    _wine_session_pids+=($!)
-    # Wait until the server answers, so the first test does not start it cold.
+    # The server puts itself in the background once it listens, so the first
+    # test finds it; its output must not hold the caller's pipes open.
+    wineserver -p </dev/null >/dev/null 2>&1
+    # Start the prefix's services now rather than in the first test.
     wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
