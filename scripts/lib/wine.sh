@@ -6,6 +6,9 @@
 export WINEPREFIX="${ACCTMGR_WINEPREFIX:-$ACCTMGR_BUILD/wine-prefix}"
 export WINEARCH=win32
 export WINEDEBUG=-all
+# Wine takes its ANSI code page from the locale: the same one everywhere.
+export LANG=C.UTF-8
+unset LC_ALL
 # No Mono/Gecko install prompts, no desktop menu entries of the user's.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 

@@ -120,8 +120,9 @@ TEST(WrapperOpen, EmptyPathOpensATemporaryDatabase)
 TEST(WrapperOpen, ChineseFolderAndFileNames)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / u8"账套");
-    std::filesystem::path file = dir.path() / u8"账套" / u8"数据.zep";
+    // UTF-16 literals: a narrow one would be read in the ANSI code page on Windows.
+    std::filesystem::create_directory(dir.path() / u"账套");
+    std::filesystem::path file = dir.path() / u"账套" / u"数据.zep";
     MakeDatabase(file, "CREATE TABLE t(x);");
     CppSQLite3DB db;
     db.open(U16(file).c_str());
