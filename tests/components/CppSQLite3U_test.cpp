@@ -69,6 +69,18 @@ TEST(WrapperEngine, RunsTheSameSqliteVersionAsTheNativeBuild)
     EXPECT_STREQ(sqlite3_libversion(), ACCTMGR_SQLITE_VERSION);
 }
 
+TEST(WrapperEngine, HasTheSqlFeaturesOfDebiansBuild)
+{
+    // Options that change what a user's SQL does must match in both builds.
+    CppSQLite3DB db;
+    db.open(u"");
+    db.execDML(u"CREATE TABLE t(x); INSERT INTO t VALUES(1), (2), (3);");
+    EXPECT_EQ(db.execDML(u"DELETE FROM t ORDER BY x LIMIT 2;"), 2);
+    EXPECT_EQ(std::u16string(db.execQuery(u"SELECT soundex('Robert')").fieldValue(0)), u"R163");
+    EXPECT_EQ(db.execScalar(u"SELECT json_array_length('[1,2]')"), 2);
+    db.execDML(u"CREATE VIRTUAL TABLE f USING fts3(body);");
+}
+
 // ---- open ------------------------------------------------------------------
 
 TEST(WrapperOpen, ClosedAfterConstructionAndOpenOnlyWhileHoldingADatabase)
