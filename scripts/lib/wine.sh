@@ -1,6 +1,6 @@
 # Wine for this project: its own prefix and a session of Xvfb plus one
-# persistent wineserver. Sourced by scripts/with-wine and scripts/run-style
-# commands; needs ROOT (the checkout) set.
+# persistent wineserver. Sourced by scripts/with-wine; needs ROOT (the
+# checkout) set.
 
 : "${ACCTMGR_BUILD:=$ROOT/build}"
 export WINEPREFIX="${ACCTMGR_WINEPREFIX:-$ACCTMGR_BUILD/wine-prefix}"
@@ -15,7 +15,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Bumped whenever the prefix's set-up changes, so old prefixes are remade.
 WINE_PREFIX_REVISION=1
 
-_wine_session_pids=()
+_wine_xvfb_pid=
 
 # UTF-16 hex of a REG_MULTI_SZ value for a .reg file.
 _reg_multi_sz() {
@@ -76,11 +76,11 @@ _wine_start_xvfb() {
     local fdfile
     fdfile=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-    _wine_session_pids+=($!)
+    _wine_xvfb_pid=$!
     local i
     for i in $(seq 1 200); do
         if [ -s "$fdfile" ]; then break; fi
-        kill -0 "${_wine_session_pids[-1]}" 2>/dev/null || break
+        kill -0 "$_wine_xvfb_pid" 2>/dev/null || break
         sleep 0.05
     done
     if [ ! -s "$fdfile" ]; then
@@ -106,12 +106,9 @@ wine_session_start() {
 # Stops everything the session started, also after a failure.
 wine_session_stop() {
     wineserver -k >/dev/null 2>&1 || true
-    local pid
-    for pid in "${_wine_session_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${_wine_session_pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    _wine_session_pids=()
+    if [ -n "$_wine_xvfb_pid" ]; then
+        kill "$_wine_xvfb_pid" 2>/dev/null || true
+        wait "$_wine_xvfb_pid" 2>/dev/null || true
+        _wine_xvfb_pid=
+    fi
 }
