@@ -1,0 +1,229 @@
+#include "AcctMgrCli.h"
+
+#include "AccountVerifier.h"
+#include "CppSQLite3U.h"
+#include "ScriptFile.h"
+#include "ScriptRunner.h"
+#include "Utf8.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char kUsageText[] =
+    "usage: acctmgr run [--db FILE] [--create] SCRIPT.sql|-\n"
+    "       acctmgr load SCRIPT.sql\n"
+    "       acctmgr verify [--db FILE]\n"
+    "       acctmgr shrink [--db FILE]\n"
+    "run     runs a script file as the window loads it, or UTF-8 text from\n"
+    "        standard input (-) as it stands, and writes the result text\n"
+    "load    writes the text the script editor shows after loading the file\n"
+    "verify  rebuilds AccountMonth and the cash account's current amount\n"
+    "shrink  runs VACUUM on the database\n"
+    "--db    the account set; without it, the host product's default one\n"
+    "--create  lets run create a missing database file\n";
+
+struct Options {
+    std::u16string command;
+    std::optional<std::u16string> db;
+    bool create = false;
+    std::vector<std::u16string> operands;
+};
+
+// Nothing on a usage error.
+std::optional<Options> parse(const std::vector<std::u16string>& args)
+{
+    if (args.empty())
+        return std::nullopt;
+    Options o;
+    o.command = args[0];
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--db" && i + 1 < args.size() && !o.db)
+            o.db = args[++i];
+        else if (args[i] == u"--create" && o.command == u"run")
+            o.create = true;
+        else if (args[i].size() > 1 && args[i][0] == u'-' && args[i] != u"-")
+            return std::nullopt;
+        else
+            o.operands.push_back(args[i]);
+    }
+    const bool hasScript = o.operands.size() == 1;
+    if (o.command == u"run" && hasScript)
+        return o;
+    if (o.command == u"load" && hasScript && !o.db)
+        return o;
+    if ((o.command == u"verify" || o.command == u"shrink") && o.operands.empty())
+        return o;
+    return std::nullopt;
+}
+
+class Cli {
+public:
+    Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb)
+        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb)
+    {
+    }
+
+    int run(const Options& o);
+
+private:
+    bool openDatabase(const Options& o);
+    std::optional<std::u16string> loadScript(const std::u16string& file);
+    int runScript(const Options& o);
+    int load(const Options& o);
+    int verify();
+    int shrink();
+    void fail(const char* what, const std::u16string& detail = {});
+
+    std::istream& m_in;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    DefaultDbLookup m_defaultDb;
+    CppSQLite3DB m_db;
+};
+
+void Cli::fail(const char* what, const std::u16string& detail)
+{
+    m_err << what << '\n';
+    if (!detail.empty())
+        m_err << ToUtf8(detail) << '\n';
+}
+
+bool Cli::openDatabase(const Options& o)
+{
+    std::u16string path = o.db ? *o.db : (m_defaultDb ? m_defaultDb() : std::u16string());
+    if (path.empty()) {
+        fail("打开数据库失败！", u"没有指定数据库文件（--db FILE）");
+        return false;
+    }
+    std::error_code ec;
+    if (o.create && !std::filesystem::exists(std::filesystem::path(path), ec)) {
+        // An empty file is an empty database to the engine.
+        std::ofstream created(std::filesystem::path(path), std::ios::binary);
+        if (!created) {
+            fail("打开数据库失败！", u"无法创建文件：" + path);
+            return false;
+        }
+    }
+    try {
+        m_db.open(path.c_str());
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        fail("打开数据库失败！", path + u": " + e.errorMessage());
+        return false;
+    }
+}
+
+std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
+{
+    if (file == u"-") {
+        std::string bytes{std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>()};
+        std::u16string text = FromUtf8(bytes);
+        // Editors on Windows often start UTF-8 with a mark; it is no SQL.
+        if (!text.empty() && text[0] == u'\uFEFF')
+            text.erase(0, 1);
+        return text;
+    }
+    LoadedScript loaded = LoadScriptFile(file);
+    switch (loaded.status) {
+    case LoadStatus::Loaded:
+        return std::move(loaded.text);
+    case LoadStatus::Missing:
+        fail("加载文件不存在！", file);
+        break;
+    case LoadStatus::Unreadable:
+        fail("加载文件失败！", file);
+        break;
+    }
+    return std::nullopt;
+}
+
+int Cli::runScript(const Options& o)
+{
+    // The script first: a missing file must not create the database.
+    std::optional<std::u16string> script = loadScript(o.operands[0]);
+    if (!script)
+        return kFailed;
+    if (!openDatabase(o))
+        return kFailed;
+    if (!script->empty())
+        m_out << ToUtf8(RunScript(m_db, std::move(*script)));
+    return kDone;
+}
+
+int Cli::load(const Options& o)
+{
+    std::optional<std::u16string> script = loadScript(o.operands[0]);
+    if (!script)
+        return kFailed;
+    m_out << ToUtf8(*script);
+    return kDone;
+}
+
+int Cli::verify()
+{
+    AccountMonthList months;
+    try {
+        VerifyAccounts(m_db, months);
+    } catch (const AccountVerifyError& e) {
+        fail("语句执行错误！", e.statement() + u"\n" + e.errorMessage());
+        return kFailed;
+    }
+    m_out << "校验账户数据完成！\n";
+    return kDone;
+}
+
+int Cli::shrink()
+{
+    try {
+        m_db.execDML(u"VACUUM;");
+    } catch (const CppSQLite3Exception& e) {
+        fail("压缩数据库失败！", e.errorMessage());
+        return kFailed;
+    }
+    m_out << "压缩数据库完成！\n";
+    return kDone;
+}
+
+int Cli::run(const Options& o)
+{
+    if (o.command == u"run")
+        return runScript(o);
+    if (o.command == u"load")
+        return load(o);
+    if (!openDatabase(o))
+        return kFailed;
+    return o.command == u"verify" ? verify() : shrink();
+}
+
+}  // namespace
+
+int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, DefaultDbLookup defaultDb)
+{
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
+        out << kUsageText;
+        return kDone;
+    }
+    const std::optional<Options> options = parse(args);
+    if (!options) {
+        err << kUsageText;
+        return kUsage;
+    }
+    Cli cli(in, out, err, defaultDb);
+    const int status = cli.run(*options);
+    out.flush();
+    if (!out) {
+        err << "写入输出失败！\n";
+        return kFailed;
+    }
+    return status;
+}

@@ -1,0 +1,16 @@
+// The command-line front end: the database tools of the window, for batch
+// work on account sets and for checking the core end to end.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Gives the default database path, as the window finds it; empty when there
+// is none (or no such lookup on this platform).
+using DefaultDbLookup = std::u16string (*)();
+
+// args without the program name. Exit status: 0 done, 1 the work failed,
+// 2 usage error. Output is UTF-8; the streams must be binary.
+int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, DefaultDbLookup defaultDb);

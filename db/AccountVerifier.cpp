@@ -1,0 +1,322 @@
+#include "AccountVerifier.h"
+
+#include "SqlText.h"
+
+#include <utility>
+
+// The statements are sent exactly as written here, tabs and double blanks
+// included: keep them byte for byte.
+const char16_t kSpanQuery[] =
+    u"select Min(BillDate) as BillMinDate,Max(BillDate) as BillMaxDate from "
+    u"(select BillDate from SaleBills Where IsSystem=0\tunion all\t"
+    u"select BillDate from PurBills Where IsSystem=0\tunion all "
+    u"select AccountDate from Account)";
+
+const char16_t kMonthListQuery[] =
+    u"SELECT AccountMonthID,date(Month,'start of month') as StartDay,"
+    u"date(Month,'start of month','+1 month','-1 day') as LastDay from AccountMonth;";
+
+const char16_t kSettleTotalUpdate[] =
+    u"Update SettleAcct set CurAmount=(select sum(Balance) from AccountMonth) "
+    u"where SettleAcctID=1;";
+
+namespace {
+
+const char16_t kMonthStartTemplate[] = u"select Date('%s','start of month','+%d month')";
+
+const char16_t kMonthRowCountTemplate[] =
+    u"SELECT COUNT(*) FROM [AccountMonth]\t\t\t\t"
+    u"WHERE strftime('%%Y-%%m', [Month])= strftime('%%Y-%%m','%s')";
+
+const char16_t kMonthInsertTemplate[] =
+    u"insert into [AccountMonth]([Month],[InAmount],[OutAmount],[Balance],"
+    u"[SettleAcctID],[SettleAcctName]) \t\t\t\t\t"
+    u"values ('%s',%.08lf,%.08lf,%.08lf,1,'现金');";
+
+const char16_t kMonthSumTemplate[] =
+    u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as OutAmount,"
+    u"sum(ifnull(Balance,0)) as Balance from ( \t\t\t\t "
+    u"select sum(ifnull(GetAmount,0)) as InAmount,0 as OutAmount,"
+    u"sum(ifnull(GetAmount,0)) as Balance from SaleBills  \t\t\t\t "
+    u"where  BillDate between '%s' and '%s' \t\t\t\t union all \t\t\t\t "
+    u"select 0 as InAmount,sum(ifnull(GetAmount,0)) as OutAmount,"
+    u"0-sum(ifnull(GetAmount,0)) as Balance from PurBills \t\t\t\t "
+    u"where  BillDate  between '%s' and '%s' \t\t\t\t union all \t\t\t\t "
+    u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as OutAmount,"
+    u"sum(ifnull(InAmount,0))-sum(ifnull(OutAmount,0)) as Balance from Account \t\t\t\t "
+    u"where ProjectType <> 1 and AccountDate  between '%s' and '%s') \t\t\t\t ";
+
+const char16_t kMonthUpdateTemplate[] =
+    u"Update AccountMonth set InAmount=%.02f,OutAmount=%.02f,Balance=%.02f "
+    u"where AccountMonthID=%d;";
+
+}  // namespace
+
+std::u16string MonthStartQuery(std::u16string_view earliest, std::int64_t i)
+{
+    return FormatSql(kMonthStartTemplate, {QuoteText(earliest), FormatInt(i)});
+}
+
+std::u16string MonthRowCountQuery(std::u16string_view month)
+{
+    return FormatSql(kMonthRowCountTemplate, {QuoteText(month)});
+}
+
+std::u16string MonthInsert(std::u16string_view month)
+{
+    const std::u16string zero = FormatFixed(0.0, 8);
+    return FormatSql(kMonthInsertTemplate, {QuoteText(month), zero, zero, zero});
+}
+
+std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view lastDay)
+{
+    const std::u16string first = QuoteText(firstDay);
+    const std::u16string last = QuoteText(lastDay);
+    return FormatSql(kMonthSumTemplate, {first, last, first, last, first, last});
+}
+
+std::u16string MonthUpdate(double in, double out, double balance, int monthId)
+{
+    return FormatSql(kMonthUpdateTemplate, {FormatFixed(in, 2), FormatFixed(out, 2),
+                                            FormatFixed(balance, 2), FormatInt(monthId)});
+}
+
+// ---------------------------------------------------------------------------
+// Calendar arithmetic. The month count must not depend on the machine's time
+// zone or on a 32-bit time_t: account sets run to 2099 and beyond.
+
+namespace {
+
+// Exactly `count` decimal digits at `pos`.
+bool ReadDigits(std::u16string_view text, size_t& pos, size_t count, int& value)
+{
+    if (text.size() - pos < count)
+        return false;
+    value = 0;
+    for (size_t end = pos + count; pos < end; ++pos) {
+        if (text[pos] < u'0' || text[pos] > u'9')
+            return false;
+        value = value * 10 + (text[pos] - u'0');
+    }
+    return true;
+}
+
+bool ReadChar(std::u16string_view text, size_t& pos, char16_t c)
+{
+    if (pos >= text.size() || text[pos] != c)
+        return false;
+    ++pos;
+    return true;
+}
+
+// Proleptic Gregorian days since 1970-01-01. Linear in the day, so a day past
+// the month's end runs on into the next month as the engine's own dates do.
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// "YYYY-MM-DD" at the start of `text`, in the ranges the engine accepts.
+bool ReadDate(std::u16string_view text, size_t& pos, std::int64_t& days)
+{
+    int y = 0, m = 0, d = 0;
+    if (!ReadDigits(text, pos, 4, y) || !ReadChar(text, pos, u'-') ||
+        !ReadDigits(text, pos, 2, m) || !ReadChar(text, pos, u'-') ||
+        !ReadDigits(text, pos, 2, d))
+        return false;
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    days = DaysFromCivil(y, m, d);
+    return true;
+}
+
+// "HH:MM", "HH:MM:SS" or "HH:MM:SS.fff" up to the end of `text`; a fraction
+// of a second is read but does not count. Hour 24 is taken as the engine
+// takes it: the next day's midnight.
+bool ReadTime(std::u16string_view text, size_t& pos, std::int64_t& seconds)
+{
+    int h = 0, mi = 0, s = 0;
+    if (!ReadDigits(text, pos, 2, h) || !ReadChar(text, pos, u':') ||
+        !ReadDigits(text, pos, 2, mi))
+        return false;
+    if (ReadChar(text, pos, u':')) {
+        if (!ReadDigits(text, pos, 2, s))
+            return false;
+        if (ReadChar(text, pos, u'.')) {
+            const size_t digits = pos;
+            while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9')
+                ++pos;
+            if (pos == digits)
+                return false;
+        }
+    }
+    if (pos != text.size() || h > 24 || mi > 59 || s > 59)
+        return false;
+    seconds = h * 3600 + mi * 60 + s;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText)
+{
+    const std::u16string text = TrimSpace(dateText);
+    size_t pos = 0;
+    std::int64_t days = 0;
+    if (!ReadDate(text, pos, days))
+        return std::nullopt;
+    std::int64_t seconds = 0;
+    if (pos < text.size()) {
+        if (text[pos] != u' ' && text[pos] != u'T')
+            return std::nullopt;
+        ++pos;
+        if (!ReadTime(text, pos, seconds))
+            return std::nullopt;
+    }
+    return days * 86400 + seconds;
+}
+
+std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest)
+{
+    const std::optional<std::int64_t> from = CivilSeconds(earliest);
+    const std::optional<std::int64_t> to = CivilSeconds(latest);
+    if (!from || !to)
+        return std::nullopt;
+    // Integer division truncates toward zero: whole days, then whole months.
+    return (*to - *from) / 86400 / 30;
+}
+
+// ---------------------------------------------------------------------------
+// The verification.
+
+AccountVerifyError::AccountVerifyError(const CppSQLite3Exception& cause, std::u16string statement)
+    : CppSQLite3Exception(cause), m_strStatement(std::move(statement))
+{
+}
+
+namespace {
+
+// Runs everything the wrapper does for one statement; its failure names the
+// statement, so the caller can tell which step stopped the run.
+template <class Step>
+auto Guarded(const std::u16string& statement, Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const AccountVerifyError&) {
+        throw;
+    } catch (const CppSQLite3Exception& e) {
+        throw AccountVerifyError(e, statement);
+    }
+}
+
+struct Span {
+    std::u16string earliest = u"1970-01-01";
+    std::u16string latest = u"2099-12-31";
+};
+
+Span ReadSpan(CppSQLite3DB& db)
+{
+    Span span;
+    const std::u16string sql = kSpanQuery;
+    Guarded(sql, [&] {
+        CppSQLite3Query q = db.execQuery(sql.c_str());
+        if (!q.isNull() && !q.eof()) {
+            span.earliest = q.fieldValue(u"BillMinDate");
+            span.latest = q.fieldValue(u"BillMaxDate");
+        }
+    });
+    return span;
+}
+
+// The engine's first day of the i-th month after `earliest`; `current` is
+// kept when the query gives no row.
+void ReadMonthStart(CppSQLite3DB& db, const std::u16string& earliest, std::int64_t i,
+                    std::u16string& current)
+{
+    const std::u16string sql = MonthStartQuery(earliest, i);
+    Guarded(sql, [&] {
+        CppSQLite3Query q = db.execQuery(sql.c_str());
+        if (!q.isNull() && !q.eof())
+            current = q.fieldValue(0);
+        q.finalize();
+    });
+}
+
+void EnsureMonthRow(CppSQLite3DB& db, const std::u16string& month)
+{
+    const std::u16string count = MonthRowCountQuery(month);
+    if (Guarded(count, [&] { return db.execScalar(count.c_str()); }) != 0)
+        return;
+    const std::u16string insert = MonthInsert(month);
+    Guarded(insert, [&] { return db.execDML(insert.c_str()); });
+}
+
+// One AccountMonth row for every month of the span. An unreadable span walks
+// nothing, and neither does a month the engine cannot name: a row without a
+// Month would belong to no month at all.
+void WalkMonths(CppSQLite3DB& db, const Span& span)
+{
+    const std::optional<std::int64_t> count = MonthCount(span.earliest, span.latest);
+    if (!count)
+        return;
+    std::u16string current = span.earliest;
+    for (std::int64_t i = 0; i <= *count; ++i) {
+        ReadMonthStart(db, span.earliest, i, current);
+        if (!current.empty())
+            EnsureMonthRow(db, current);
+    }
+}
+
+void ReadMonthList(CppSQLite3DB& db, AccountMonthList& monthList)
+{
+    const std::u16string sql = kMonthListQuery;
+    Guarded(sql, [&] {
+        CppSQLite3Query q = db.execQuery(sql.c_str());
+        if (!q.isNull()) {
+            while (!q.eof()) {
+                monthList.push_back({q.getIntField(u"AccountMonthID", 0),
+                                     q.getStringField(u"StartDay", u""),
+                                     q.getStringField(u"LastDay", u"")});
+                q.nextRow();
+            }
+        }
+        q.finalize();
+    });
+}
+
+void RecomputeMonth(CppSQLite3DB& db, const AccountMonthRange& month)
+{
+    const std::u16string sum = MonthSumQuery(month.strStartDay, month.strLastDay);
+    double in = 0.0, out = 0.0, balance = 0.0;
+    Guarded(sum, [&] {
+        CppSQLite3Query q = db.execQuery(sum.c_str());
+        if (!q.isNull() && !q.eof()) {
+            in = q.getFloatField(u"InAmount", 0.0);
+            out = q.getFloatField(u"OutAmount", 0.0);
+            balance = q.getFloatField(u"Balance", 0.0);
+        }
+        q.finalize();
+    });
+    const std::u16string update = MonthUpdate(in, out, balance, month.nMonthID);
+    Guarded(update, [&] { return db.execDML(update.c_str()); });
+}
+
+}  // namespace
+
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList)
+{
+    monthList.clear();
+    const Span span = ReadSpan(db);
+    WalkMonths(db, span);
+    ReadMonthList(db, monthList);
+    for (const AccountMonthRange& month : monthList)
+        RecomputeMonth(db, month);
+    const std::u16string total = kSettleTotalUpdate;
+    Guarded(total, [&] { return db.execDML(total.c_str()); });
+}

@@ -1,0 +1,57 @@
+// Rebuilds the monthly cash table AccountMonth from the sales bills, purchase
+// bills and account entries, then sets the cash account's current amount to
+// the sum of the monthly balances. Statements commit one by one.
+#pragma once
+
+#include "CppSQLite3U.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AccountMonthRange {
+    int nMonthID = 0;            // AccountMonthID, 0 when NULL
+    std::u16string strStartDay;  // first day of the month, empty when NULL
+    std::u16string strLastDay;   // last day of the month, empty when NULL
+};
+using AccountMonthList = std::vector<AccountMonthRange>;
+
+// The failure of one statement of the verification: the wrapper's code and
+// message, and the statement that failed.
+class AccountVerifyError : public CppSQLite3Exception {
+public:
+    AccountVerifyError(const CppSQLite3Exception& cause, std::u16string statement);
+    const std::u16string& statement() const { return m_strStatement; }
+
+private:
+    std::u16string m_strStatement;
+};
+
+// The whole verification on the open connection; `monthList` is emptied
+// first and then holds one record per AccountMonth row. Throws
+// AccountVerifyError at the first failing statement; the rows written before
+// it stay.
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
+
+// A date text "YYYY-MM-DD" with an optional time of day ("HH:MM",
+// "HH:MM:SS", "HH:MM:SS.fff", after a blank or 'T') as seconds since
+// 1970-01-01 00:00:00 of the same calendar, in 64-bit arithmetic. Nothing
+// when the text is not such a date.
+std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
+
+// Whole days between the two dates divided by 30, each step rounded toward
+// zero. Nothing when either text is not a date.
+std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest);
+
+// The statements. The builders take the texts as read from the account set
+// and double their single quotes (QuoteText) where they place them.
+extern const char16_t kSpanQuery[];
+extern const char16_t kMonthListQuery[];
+extern const char16_t kSettleTotalUpdate[];
+std::u16string MonthStartQuery(std::u16string_view earliest, std::int64_t i);
+std::u16string MonthRowCountQuery(std::u16string_view month);
+std::u16string MonthInsert(std::u16string_view month);
+std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view lastDay);
+std::u16string MonthUpdate(double in, double out, double balance, int monthId);

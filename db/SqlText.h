@@ -1,0 +1,26 @@
+// Text rules shared by the database tools: white space, SQL literals and the
+// printf-style statement templates. Pure functions, no engine calls.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Unicode white space (what the runner and the loader trim).
+bool IsSqlSpace(char16_t c);
+std::u16string TrimSpace(std::u16string_view text);
+
+// The first n characters with a-z made upper case (other characters kept).
+std::u16string UpperPrefix(std::u16string_view text, size_t n);
+
+// A text to put between single quotes in a statement: every ' doubled.
+std::u16string QuoteText(std::u16string_view text);
+
+// Fills a statement template: every conversion (%s, %d, %.02f, ...) takes the
+// next argument as it stands, already formatted; "%%" gives "%".
+std::u16string FormatSql(std::u16string_view format,
+                         std::initializer_list<std::u16string_view> args);
+
+// printf's "%d" and "%.Nf" in the C locale, as UTF-16.
+std::u16string FormatInt(long long value);
+std::u16string FormatFixed(double value, int decimals);

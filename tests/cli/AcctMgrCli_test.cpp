@@ -1,0 +1,213 @@
+#include "AcctMgrCli.h"
+#include "CppSQLite3U.h"
+#include "TempDir.h"
+#include "Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#ifdef _WIN32
+#include "DefaultDb.h"
+
+#include <windows.h>
+#endif
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome Cli(std::vector<std::u16string> args, const std::string& input = {},
+            DefaultDbLookup lookup = nullptr)
+{
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = RunAcctMgrCli(args, in, out, err, lookup);
+    return {status, out.str(), err.str()};
+}
+
+class AcctMgrCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(dbFile, "");
+        CppSQLite3DB db;
+        db.open(db16().c_str());
+        db.execDML(u"create table t(a, b); insert into t values(1, '甲');"
+                   u"create table SaleBills(BillDate, IsSystem, GetAmount);"
+                   u"create table PurBills(BillDate, IsSystem, GetAmount);"
+                   u"create table Account(AccountDate, InAmount, OutAmount, ProjectType);"
+                   u"create table AccountMonth(AccountMonthID integer primary key, Month,"
+                   u" InAmount, OutAmount, Balance, SettleAcctID, SettleAcctName);"
+                   u"create table SettleAcct(SettleAcctID, CurAmount);"
+                   u"insert into SettleAcct values(1, 0);"
+                   u"insert into SaleBills values('2024-03-05', 0, 100.5);"
+                   u"insert into PurBills values('2024-04-20', 0, 40);");
+    }
+    std::u16string db16() const { return dbFile.u16string(); }
+    std::u16string file16(const char* name) const { return dir.file(name).u16string(); }
+
+    TempDir dir;
+    std::filesystem::path dbFile = dir.file("data.zep");
+};
+
+TEST_F(AcctMgrCliTest, RunLoadsTheFileAsTheWindowDoesAndPrintsTheReport)
+{
+    // Code page 936, two statements on a line, text after the last ';'.
+    WriteBytes(dir.file("a.sql"), "insert into t values(2, '\xD2\xD2');select b from t; -- end\r\n");
+    const Outcome r = Cli({u"run", u"--db", db16(), file16("a.sql")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "insert into t values(2, '乙'); 执行成功。\r\n"
+                     "select b from t; 执行成功。\r\nb \r\n甲 \r\n乙 \r\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(AcctMgrCliTest, RunFromStandardInputTakesTheTextAsItStands)
+{
+    const Outcome r = Cli({u"run", u"--db", db16(), u"-"},
+                          "\xEF\xBB\xBFselect a from t; -- end\nselect x from nosuch");
+    EXPECT_EQ(r.status, 0);  // failed statements are part of the report
+    EXPECT_EQ(r.out, "select a from t; 执行成功。\r\na \r\n1 \r\n"
+                     "-- end\nselect x from nosuch;执行失败。原因：no such table: nosuch \r\n");
+}
+
+TEST_F(AcctMgrCliTest, OnlyRunWithCreateMakesAMissingDatabase)
+{
+    const std::u16string fresh = file16("new.db");
+    Outcome r = Cli({u"run", u"--db", fresh, u"-"}, "create table x(a)");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("打开数据库失败！\n", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.db")));
+
+    r = Cli({u"run", u"--create", u"--db", fresh, file16("missing.sql")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "加载文件不存在！\n" + ToUtf8(file16("missing.sql")) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.db")));
+
+    r = Cli({u"run", u"--create", u"--db", fresh, u"-"}, "create table x(a)");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "create table x(a); 执行成功。\r\n");
+    EXPECT_EQ(Cli({u"run", u"--db", fresh, u"-"}, "select count(*) from x").out,
+              "select count(*) from x; 执行成功。\r\ncount(*) \r\n0 \r\n");
+}
+
+TEST_F(AcctMgrCliTest, ANonDatabaseFileFailsToOpenAndStaysAsItWas)
+{
+    const std::string text = "这不是数据库\r\n";
+    WriteBytes(dir.file("notes.zep"), text);
+    for (const char16_t* command : {u"verify", u"shrink"}) {
+        const Outcome r = Cli({command, u"--db", file16("notes.zep")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("file is not a database"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Cli({u"run", u"--create", u"--db", file16("notes.zep"), u"-"}, "drop table t").status, 1);
+    EXPECT_EQ(ReadBytes(dir.file("notes.zep")), text);
+}
+
+TEST_F(AcctMgrCliTest, LoadPrintsTheEditorText)
+{
+    WriteBytes(dir.file("b.sql"), "\xFF\xFE" "a\0;\0b\0;\0\r\0\n\0\n\0 \0c\0"s);
+    EXPECT_EQ(Cli({u"load", file16("b.sql")}).out, "a;\r\nb;\r\n c\r\n");
+    const Outcome r = Cli({u"load", file16("none.sql")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("加载文件不存在！\n", 0), 0u);
+}
+
+TEST_F(AcctMgrCliTest, VerifyAndShrink)
+{
+    Outcome r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "校验账户数据完成！\n");
+    r = Cli({u"run", u"--db", db16(), u"-"}, "select Month, Balance from AccountMonth order by 1");
+    EXPECT_EQ(r.out, "select Month, Balance from AccountMonth order by 1; 执行成功。\r\n"
+                     "Month Balance \r\n2024-03-01 100.5 \r\n2024-04-01 -40.0 \r\n");
+
+    r = Cli({u"shrink", u"--db", db16()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "压缩数据库完成！\n");
+}
+
+TEST_F(AcctMgrCliTest, AFailedVerificationNamesTheStatementAndTheEngineMessage)
+{
+    Cli({u"run", u"--db", db16(), u"-"}, "drop table PurBills");
+    const Outcome r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("语句执行错误！\nselect Min(BillDate)", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nno such table: PurBills\n"), std::string::npos) << r.err;
+}
+
+TEST(AcctMgrCli, UsageErrors)
+{
+    const std::vector<std::vector<std::u16string>> cases = {
+        {},
+        {u"frobnicate"},
+        {u"run", u"--db", u"x.db"},
+        {u"run", u"--db"},
+        {u"run", u"a.sql", u"b.sql"},
+        {u"run", u"--db", u"x.db", u"--db", u"y.db", u"a.sql"},
+        {u"load", u"--db", u"x.db", u"a.sql"},
+        {u"verify", u"--create"},
+        {u"shrink", u"extra"},
+        {u"verify", u"--bogus"},
+    };
+    for (const auto& args : cases) {
+        const Outcome r = Cli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("usage: acctmgr", 0), 0u);
+    }
+    EXPECT_EQ(Cli({u"--help"}).status, 0);
+}
+
+TEST(AcctMgrCli, WithoutADefaultDatabaseDbIsNeeded)
+{
+    const Outcome r = Cli({u"verify"}, {}, [] { return std::u16string(); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("打开数据库失败！\n", 0), 0u);
+}
+
+#ifdef _WIN32
+// The host product's uninstall entry, written here as its installer would.
+class HostProductEntry {
+public:
+    explicit HostProductEntry(const std::u16string& runAppPath)
+    {
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &m_key,
+                        nullptr);
+        RegSetValueExW(m_key, L"Run App Path", 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(runAppPath.c_str()),
+                       static_cast<DWORD>((runAppPath.size() + 1) * sizeof(wchar_t)));
+    }
+    ~HostProductEntry()
+    {
+        RegCloseKey(m_key);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
+    }
+
+private:
+    static constexpr const wchar_t* kKey =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+        L"{5E1B7C20-9A4D-4F3E-8C61-2D7A90B3E415}_is1";
+    HKEY m_key = nullptr;
+};
+
+TEST_F(AcctMgrCliTest, WithoutDbTheHostProductsDefaultIsUsed)
+{
+    {
+        HostProductEntry entry((dir.path() / u"账务.exe").u16string());
+        EXPECT_EQ(LookUpDefaultDb(), db16());
+        const Outcome r = Cli({u"verify"}, {}, LookUpDefaultDb);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "校验账户数据完成！\n");
+    }
+    EXPECT_EQ(LookUpDefaultDb(), u"");
+}
+#endif
+
+}  // namespace

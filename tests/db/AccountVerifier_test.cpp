@@ -1,0 +1,545 @@
+#include "AccountVerifier.h"
+
+#include "SqlText.h"
+#include "Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tables the verification reads and writes. No declared types: the
+// verification must rely on none.
+const char16_t kSchema[] =
+    u"create table SaleBills(BillDate, IsSystem, GetAmount);"
+    u"create table PurBills(BillDate, IsSystem, GetAmount);"
+    u"create table Account(AccountDate, InAmount, OutAmount, ProjectType);"
+    u"create table AccountMonth(AccountMonthID INTEGER PRIMARY KEY, Month, InAmount,"
+    u" OutAmount, Balance, SettleAcctID, SettleAcctName);"
+    u"create table SettleAcct(SettleAcctID, CurAmount);"
+    u"insert into SettleAcct values (1, 12.34), (2, 55);";
+
+std::u16string Literal(std::u16string_view text)
+{
+    return u"'" + QuoteText(text) + u"'";
+}
+
+std::u16string Join(std::initializer_list<std::u16string_view> values)
+{
+    std::u16string out;
+    for (std::u16string_view v : values)
+        out += (out.empty() ? u"" : u", ") + std::u16string(v);
+    return out;
+}
+
+// A small account set in a temporary database. Amounts are SQL literals so
+// that a test can write "null".
+class AccountSet {
+public:
+    AccountSet()
+    {
+        db.open(u"");
+        db.execDML(kSchema);
+    }
+
+    void Exec(const std::u16string& sql) { db.execDML(sql.c_str()); }
+    void Insert(std::u16string_view table, std::initializer_list<std::u16string_view> values)
+    {
+        Exec(u"insert into " + std::u16string(table) + u" values (" + Join(values) + u");");
+    }
+
+    void Sale(std::u16string_view date, std::u16string_view amount = u"1")
+    {
+        Insert(u"SaleBills", {Literal(date), u"0", amount});
+    }
+    void SystemSale(std::u16string_view date, std::u16string_view amount = u"1")
+    {
+        Insert(u"SaleBills", {Literal(date), u"1", amount});
+    }
+    void Purchase(std::u16string_view date, std::u16string_view amount = u"1")
+    {
+        Insert(u"PurBills", {Literal(date), u"0", amount});
+    }
+    void Entry(std::u16string_view date, std::u16string_view in = u"1",
+               std::u16string_view out = u"0", std::u16string_view projectType = u"0")
+    {
+        Insert(u"Account", {Literal(date), in, out, projectType});
+    }
+    // A month row as the host product may hold one, with stale amounts; id 0
+    // lets the engine choose.
+    void MonthRow(std::u16string_view month, int id = 0)
+    {
+        Insert(u"AccountMonth", {id ? FormatInt(id) : u"null", Literal(month), u"7.77", u"7.77",
+                                 u"7.77", u"1", u"'现金'"});
+    }
+
+    // Column 0 of every row, as UTF-8 for readable failures.
+    std::vector<std::string> Column(const char16_t* sql)
+    {
+        std::vector<std::string> out;
+        for (CppSQLite3Query q = db.execQuery(sql); !q.eof(); q.nextRow())
+            out.push_back(ToUtf8(q.fieldValue(0)));
+        return out;
+    }
+    // Month and amounts of every row, as the engine renders the stored values.
+    std::vector<std::string> Rows()
+    {
+        return Column(u"select Month||' '||InAmount||' '||OutAmount||' '||Balance "
+                      u"from AccountMonth order by AccountMonthID");
+    }
+    std::vector<std::string> Months()
+    {
+        return Column(u"select Month from AccountMonth order by AccountMonthID");
+    }
+    std::vector<std::string> Settle()
+    {
+        return Column(u"select case when CurAmount is null then 'null' "
+                      u"else printf('%.2f', CurAmount) end from SettleAcct order by SettleAcctID");
+    }
+    std::vector<std::string> Tables()
+    {
+        return Column(u"select name from sqlite_master where type='table' order by name");
+    }
+
+    CppSQLite3DB db;
+};
+
+const std::vector<std::string> kAllTables{"Account", "AccountMonth", "PurBills", "SaleBills",
+                                          "SettleAcct"};
+
+std::optional<AccountVerifyError> Verify(CppSQLite3DB& db, AccountMonthList& list)
+{
+    try {
+        VerifyAccounts(db, list);
+    } catch (const AccountVerifyError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::optional<AccountVerifyError> Verify(AccountSet& set)
+{
+    AccountMonthList list;
+    return Verify(set.db, list);
+}
+
+// "" when the run completed, else what failed and where: readable in a failure.
+std::string Failure(const std::optional<AccountVerifyError>& error)
+{
+    if (!error)
+        return "";
+    return ToUtf8(error->errorMessage()) + " in: " + ToUtf8(error->statement());
+}
+
+std::string Describe(const AccountMonthRange& r)
+{
+    return std::to_string(r.nMonthID) + " " + ToUtf8(r.strStartDay) + " " + ToUtf8(r.strLastDay);
+}
+
+// ---------------------------------------------------------------------------
+// The walk: which month rows a span of dates creates.
+
+struct Record {
+    enum Kind { kSale, kSystemSale, kPurchase, kEntry, kUncountedEntry } kind;
+    const char16_t* date;
+};
+
+void Add(AccountSet& set, const Record& r)
+{
+    switch (r.kind) {
+    case Record::kSale: set.Sale(r.date); break;
+    case Record::kSystemSale: set.SystemSale(r.date); break;
+    case Record::kPurchase: set.Purchase(r.date); break;
+    case Record::kEntry: set.Entry(r.date); break;
+    case Record::kUncountedEntry: set.Entry(r.date, u"1", u"0", u"1"); break;
+    }
+}
+
+TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
+{
+    using R = Record;
+    struct Case {
+        const char* name;
+        std::vector<Record> records;
+        std::vector<std::string> months;
+    } cases[] = {
+        {"64 days: month count 2",
+         {{R::kSale, u"2010-01-15"}, {R::kPurchase, u"2010-03-20"}, {R::kEntry, u"2010-02-10"}},
+         {"2010-01-01", "2010-02-01", "2010-03-01"}},
+        {"1 day over a month end: January only",
+         {{R::kSale, u"2010-01-31"}, {R::kEntry, u"2010-02-01"}},
+         {"2010-01-01"}},
+        {"364 days: thirteen months",
+         {{R::kPurchase, u"2010-01-01"}, {R::kEntry, u"2010-12-31"}},
+         {"2010-01-01", "2010-02-01", "2010-03-01", "2010-04-01", "2010-05-01", "2010-06-01",
+          "2010-07-01", "2010-08-01", "2010-09-01", "2010-10-01", "2010-11-01", "2010-12-01",
+          "2011-01-01"}},
+        {"after 2038: 55 days", {{R::kSale, u"2040-01-10"}, {R::kSale, u"2040-03-05"}},
+         {"2040-01-01", "2040-02-01"}},
+        {"into 2100: 66 days", {{R::kSale, u"2099-11-15"}, {R::kPurchase, u"2100-01-20"}},
+         {"2099-11-01", "2099-12-01", "2100-01-01"}},
+        {"times of day: 30 whole days",
+         {{R::kSale, u"2010-01-15 10:00"}, {R::kSale, u"2010-02-14 10:00"}},
+         {"2010-01-01", "2010-02-01"}},
+        {"times of day: one second short of 30 days",
+         {{R::kSale, u"2010-01-15 10:00:01"}, {R::kSale, u"2010-02-14 10:00"}},
+         {"2010-01-01"}},
+        {"a system sale does not widen the span",
+         {{R::kSystemSale, u"2009-06-01"}, {R::kSale, u"2010-01-15"}, {R::kSale, u"2010-01-20"}},
+         {"2010-01-01"}},
+        {"an uncounted entry widens the span",
+         {{R::kSale, u"2010-01-15"}, {R::kUncountedEntry, u"2010-03-20"}},
+         {"2010-01-01", "2010-02-01", "2010-03-01"}},
+        {"no month after 9999-12", {{R::kSale, u"9999-12-01"}, {R::kSale, u"9999-12-31"}},
+         {"9999-12-01"}},
+        {"a leading blank the engine cannot read",
+         {{R::kSale, u" 2010-01-15"}, {R::kSale, u"2010-03-20"}}, {}},
+        {"an unreadable latest date", {{R::kSale, u"2010-01-15"}, {R::kSale, u"2010-13-01"}}, {}},
+        {"a quote in the earliest date",
+         {{R::kSale, u"2010-01-01' or 1=1 --"}, {R::kSale, u"2010-03-20"}}, {}},
+        {"no records", {}, {}},
+    };
+    for (const Case& c : cases) {
+        AccountSet set;
+        for (const Record& r : c.records)
+            Add(set, r);
+        AccountMonthList list;
+        EXPECT_EQ(Failure(Verify(set.db, list)), "") << c.name;
+        EXPECT_EQ(set.Months(), c.months) << c.name;
+        EXPECT_EQ(list.size(), c.months.size()) << c.name;
+    }
+}
+
+TEST(VerifyAccounts, ExistingRowOnAnyDayOfItsMonthGetsNoSecond)
+{
+    AccountSet set;
+    set.MonthRow(u"2010-02-15");
+    set.Sale(u"2010-01-15", u"10");
+    set.Sale(u"2010-02-28", u"20");
+    set.Purchase(u"2010-03-20", u"5");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2010-02-15 20.0 0.0 20.0",
+                                                    "2010-01-01 10.0 0.0 10.0",
+                                                    "2010-03-01 0.0 5.0 -5.0"}));
+}
+
+// ---------------------------------------------------------------------------
+// The recompute and the total.
+
+TEST(VerifyAccounts, RecomputesEveryRowByTheCountingRules)
+{
+    AccountSet set;
+    set.MonthRow(u"2009-05-01");  // before the span
+    set.MonthRow(u"2011-06-01");  // after the span, nothing in it
+    set.Sale(u"2010-01-05", u"100.333");
+    set.Sale(u"2010-01-06", u"0.333");
+    set.SystemSale(u"2009-05-20", u"40");
+    set.Sale(u"2010-01-31 10:00:00", u"1000");  // greater than the last day's text
+    set.Purchase(u"2010-01-31", u"25");
+    set.Purchase(u"2010-02-03", u"null");
+    set.Entry(u"2010-02-14", u"60", u"10");
+    set.Entry(u"2010-02-20", u"5", u"1", u"null");  // NULL <> 1 is not true in SQL
+    set.Entry(u"2010-03-10", u"500", u"300", u"1");
+
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2009-05-01 40.0 0.0 40.0",
+                                                    "2011-06-01 0.0 0.0 0.0",
+                                                    "2010-01-01 100.67 25.0 75.67",
+                                                    "2010-02-01 60.0 10.0 50.0",
+                                                    "2010-03-01 0.0 0.0 0.0"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"165.67", "55.00"}));
+}
+
+TEST(VerifyAccounts, MonthListHoldsEveryRowInEngineOrder)
+{
+    AccountSet set;
+    set.MonthRow(u"2012-02-10 08:00:00", 3);
+    set.MonthRow(u"2010-02-15", 7);
+    set.MonthRow(u"no month", 8);
+    set.Sale(u"2010-01-15");
+    set.Sale(u"2010-03-20");
+    AccountMonthList list{{99, u"stale", u"stale"}};
+
+    EXPECT_EQ(Failure(Verify(set.db, list)), "");
+    std::vector<std::string> described;
+    for (const AccountMonthRange& r : list)
+        described.push_back(Describe(r));
+    EXPECT_EQ(described, (std::vector<std::string>{"3 2012-02-01 2012-02-29",
+                                                   "7 2010-02-01 2010-02-28", "8  ",
+                                                   "9 2010-01-01 2010-01-31",
+                                                   "10 2010-03-01 2010-03-31"}));
+}
+
+TEST(VerifyAccounts, EmptyAccountSetCompletesWithANullTotal)
+{
+    AccountSet set;
+    AccountMonthList list{{1, u"2010-01-01", u"2010-01-31"}};
+    EXPECT_EQ(Failure(Verify(set.db, list)), "");
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{});
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"null", "55.00"}));
+}
+
+TEST(VerifyAccounts, MissingCashAccountIsNoFailure)
+{
+    AccountSet set;
+    set.Exec(u"delete from SettleAcct where SettleAcctID=1;");
+    set.Sale(u"2010-01-15", u"10");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 10.0 0.0 10.0"});
+    EXPECT_EQ(set.Settle(), std::vector<std::string>{"55.00"});
+}
+
+TEST(VerifyAccounts, QuotesInStoredDatesStayData)
+{
+    AccountSet set;
+    set.MonthRow(u"2010-01-01");
+    // The earliest date: unreadable, so the walk adds nothing; as a text it
+    // lies between January's first and last day and is counted there.
+    set.Sale(u"2010-01-01'); drop table SaleBills; --", u"3");
+    set.Sale(u"2010-01-20", u"4");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Tables(), kAllTables);
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 7.0 0.0 7.0"});
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"7.00", "55.00"}));
+}
+
+// ---------------------------------------------------------------------------
+// Failures: the run stops at the failing statement and names it.
+
+TEST(VerifyAccounts, AccountTableWithoutProjectTypeFailsInTheRecompute)
+{
+    AccountSet set;
+    set.Exec(u"drop table Account; create table Account(AccountDate, InAmount, OutAmount);"
+             u"insert into Account values ('2010-02-20', 5, 1);");
+    set.MonthRow(u"2009-05-01");
+    set.Sale(u"2010-01-15", u"10");
+
+    const std::optional<AccountVerifyError> error = Verify(set);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->statement(), MonthSumQuery(u"2009-05-01", u"2009-05-31"));
+    EXPECT_NE(std::u16string(error->errorMessage()).find(u"ProjectType"), std::u16string::npos)
+        << ToUtf8(error->errorMessage());
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2009-05-01 7.77 7.77 7.77",
+                                                    "2010-01-01 0.0 0.0 0.0",
+                                                    "2010-02-01 0.0 0.0 0.0"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
+}
+
+TEST(VerifyAccounts, FailureOnALaterMonthKeepsTheMonthsBefore)
+{
+    AccountSet set;
+    set.Sale(u"2010-01-15", u"100");
+    set.Sale(u"2010-02-10", u"9223372036854775807");  // February's sum overflows
+    set.Sale(u"2010-02-11", u"1");
+    set.Purchase(u"2010-03-20", u"30");
+
+    const std::optional<AccountVerifyError> error = Verify(set);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->statement(), MonthSumQuery(u"2010-02-01", u"2010-02-28"));
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2010-01-01 100.0 0.0 100.0",
+                                                    "2010-02-01 0.0 0.0 0.0",
+                                                    "2010-03-01 0.0 0.0 0.0"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
+}
+
+TEST(VerifyAccounts, NoOpenDatabaseFailsAtTheSpanQuery)
+{
+    CppSQLite3DB db;
+    AccountMonthList list;
+    const std::optional<AccountVerifyError> error = Verify(db, list);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->statement(), kSpanQuery);
+    EXPECT_EQ(std::u16string(error->errorMessage()), u"没有打开的数据库");
+}
+
+// ---------------------------------------------------------------------------
+// The statements themselves.
+
+TEST(VerifyStatements, OrdinaryDatesGiveTheExactTexts)
+{
+    struct Case {
+        std::u16string actual;
+        std::u16string expected;
+    } cases[] = {
+        {kSpanQuery,
+         u"select Min(BillDate) as BillMinDate,Max(BillDate) as BillMaxDate from "
+         u"(select BillDate from SaleBills Where IsSystem=0\tunion all\tselect "
+         u"BillDate from PurBills Where IsSystem=0\tunion all select AccountDate "
+         u"from Account)"},
+        {MonthStartQuery(u"2010-01-15", 2),
+         u"select Date('2010-01-15','start of month','+2 month')"},
+        {MonthRowCountQuery(u"2010-02-01"),
+         u"SELECT COUNT(*) FROM [AccountMonth]\t\t\t\tWHERE strftime('%Y-%m', "
+         u"[Month])= strftime('%Y-%m','2010-02-01')"},
+        {MonthInsert(u"2010-02-01"),
+         u"insert into [AccountMonth]([Month],[InAmount],[OutAmount],[Balance],"
+         u"[SettleAcctID],[SettleAcctName]) \t\t\t\t\tvalues ('2010-02-01',"
+         u"0.00000000,0.00000000,0.00000000,1,'现金');"},
+        {kMonthListQuery,
+         u"SELECT AccountMonthID,date(Month,'start of month') as StartDay,"
+         u"date(Month,'start of month','+1 month','-1 day') as LastDay from "
+         u"AccountMonth;"},
+        {MonthUpdate(1234.567, 0.0, -3.5, 4),
+         u"Update AccountMonth set InAmount=1234.57,OutAmount=0.00,Balance=-3.50 "
+         u"where AccountMonthID=4;"},
+        {kSettleTotalUpdate,
+         u"Update SettleAcct set CurAmount=(select sum(Balance) from "
+         u"AccountMonth) where SettleAcctID=1;"},
+        // It ends in a blank, four tabs and a blank.
+        {MonthSumQuery(u"2010-02-01", u"2010-02-28"),
+         u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as "
+         u"OutAmount,sum(ifnull(Balance,0)) as Balance from ( \t\t\t\t select "
+         u"sum(ifnull(GetAmount,0)) as InAmount,0 as OutAmount,"
+         u"sum(ifnull(GetAmount,0)) as Balance from SaleBills  \t\t\t\t where  "
+         u"BillDate between '2010-02-01' and '2010-02-28' \t\t\t\t union all \t\t\t\t "
+         u"select 0 as InAmount,sum(ifnull(GetAmount,0)) as OutAmount,"
+         u"0-sum(ifnull(GetAmount,0)) as Balance from PurBills \t\t\t\t where  "
+         u"BillDate  between '2010-02-01' and '2010-02-28' \t\t\t\t union all \t\t\t\t "
+         u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as "
+         u"OutAmount,sum(ifnull(InAmount,0))-sum(ifnull(OutAmount,0)) as Balance "
+         u"from Account \t\t\t\t where ProjectType <> 1 and AccountDate  between "
+         u"'2010-02-01' and '2010-02-28') \t\t\t\t "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToUtf8(c.actual), ToUtf8(c.expected));
+}
+
+// Each text is aimed at one statement: unquoted, it would widen a match,
+// run a second statement or add rows.
+TEST(VerifyStatements, QuotesCannotEndTheirLiteral)
+{
+    const char16_t* crafted[] = {
+        u"2010-01-01' or 1=1 --",
+        u"x') or 1=1 --",
+        u"2010-01-01'||'",
+        u"x'); drop table SaleBills; --",
+        u"x',0,0,0,1,'a'); delete from AccountMonth; --",
+        u"2010-01-01' and '2010-12-31' or '1'='1",
+        u"'",
+    };
+    for (const char16_t* text : crafted) {
+        AccountSet set;
+        set.MonthRow(u"2010-01-01");
+        set.Sale(u"2010-01-15", u"5");
+        const std::string name = ToUtf8(text);
+
+        CppSQLite3Query start = set.db.execQuery(MonthStartQuery(text, 0).c_str());
+        ASSERT_FALSE(start.eof()) << name;
+        EXPECT_TRUE(start.fieldIsNull(0)) << name;
+        start.finalize();
+        EXPECT_EQ(set.db.execScalar(MonthRowCountQuery(text).c_str()), 0) << name;
+        set.db.execDML(MonthInsert(text).c_str());
+        EXPECT_EQ(set.Months(), (std::vector<std::string>{"2010-01-01", name}));
+        CppSQLite3Query sum = set.db.execQuery(MonthSumQuery(text, text).c_str());
+        EXPECT_EQ(sum.getFloatField(u"InAmount", -1.0), 0.0) << name;
+        sum.finalize();
+        EXPECT_EQ(set.Tables(), kAllTables) << name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Calendar arithmetic.
+
+TEST(CivilSeconds, ReadsDatesWithAnOptionalTimeOfDay)
+{
+    struct Case {
+        const char16_t* text;
+        std::optional<std::int64_t> seconds;
+    } cases[] = {
+        {u"1970-01-01", 0},
+        {u"1970-01-02", 86400},
+        {u"1969-12-31 23:59:59", -1},
+        {u"1900-03-01", -2203891200},
+        {u"0000-01-01", -62167219200},
+        {u"2000-02-29", 951782400},
+        {u"2038-01-19 03:14:08", 2147483648},
+        {u"2040-01-10", 2209766400},
+        {u"9999-12-31 23:59:59", 253402300799},
+        {u"2010-01-15 10:30", 1263551400},
+        {u"2010-01-15T10:30:15", 1263551415},
+        {u"2010-01-15 10:30:15.999", 1263551415},  // the fraction does not count
+        {u"  2010-01-15 10:30:15\t", 1263551415},
+        {u"", std::nullopt},
+        {u"   ", std::nullopt},
+        {u"2010-1-15", std::nullopt},
+        {u"2010/01/15", std::nullopt},
+        {u"20100115", std::nullopt},
+        {u"-2010-01-15", std::nullopt},
+        {u"12010-01-15", std::nullopt},
+        {u"2010-00-10", std::nullopt},
+        {u"2010-13-01", std::nullopt},
+        {u"2010-01-00", std::nullopt},
+        {u"2010-01-32", std::nullopt},
+        {u"2010-01-15 10", std::nullopt},
+        {u"2010-01-15 25:00", std::nullopt},
+        {u"2010-01-15 10:60", std::nullopt},
+        {u"2010-01-15 10:00:60", std::nullopt},
+        {u"2010-01-15 10:00:00.", std::nullopt},
+        {u"2010-01-15 10:00Z", std::nullopt},
+        {u"2010-01-15x", std::nullopt},
+        {u"2010-01-15' or 1=1 --", std::nullopt},
+        {u"２０１０-01-15", std::nullopt},
+        {u"abcd-ef-gh", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CivilSeconds(c.text), c.seconds) << ToUtf8(c.text);
+}
+
+TEST(CivilSeconds, CountsLeapDaysAndRunsOverMonthEnds)
+{
+    struct Case {
+        const char16_t* from;
+        const char16_t* to;
+        std::int64_t days;
+    } cases[] = {
+        {u"1900-02-28", u"1900-03-01", 1},  // not a leap year
+        {u"2100-02-28", u"2100-03-01", 1},
+        {u"1600-02-28", u"1600-03-01", 2},
+        {u"2000-02-28", u"2000-03-01", 2},
+        {u"1968-02-28", u"1968-03-01", 2},
+        {u"2024-02-28", u"2024-03-01", 2},
+        // A day past the month's end runs on, as the engine's dates do.
+        {u"2010-03-03", u"2010-02-31", 0},
+        {u"2012-03-01", u"2012-02-30", 0},
+        {u"2010-05-01", u"2010-04-31", 0},
+        {u"2010-01-16", u"2010-01-15 24:00", 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::int64_t> from = CivilSeconds(c.from);
+        const std::optional<std::int64_t> to = CivilSeconds(c.to);
+        ASSERT_TRUE(from && to) << ToUtf8(c.from) << " " << ToUtf8(c.to);
+        EXPECT_EQ(*to - *from, c.days * 86400) << ToUtf8(c.from) << " " << ToUtf8(c.to);
+    }
+}
+
+TEST(MonthCount, WholeDaysThenWholeMonthsTowardZero)
+{
+    struct Case {
+        const char16_t* earliest;
+        const char16_t* latest;
+        std::optional<std::int64_t> count;
+    } cases[] = {
+        {u"2010-01-15", u"2010-03-20", 2},
+        {u"2010-01-31", u"2010-02-01", 0},
+        {u"2010-01-01", u"2010-12-31", 12},
+        {u"2040-01-10", u"2040-03-05", 1},
+        {u"2010-01-01", u"2010-01-30 23:59:59", 0},
+        {u"2010-01-01", u"2010-01-31", 1},
+        {u"2010-03-01 12:00", u"2010-01-01", -1},  // -59.5 days: -59, then -1
+        {u"1900-01-01", u"2100-01-01", 2434},
+        {u"1970-01-01", u"2099-12-31", 1582},
+        {u"", u"2010-01-01", std::nullopt},
+        {u"2010-01-01", u"", std::nullopt},
+        {u"2010-01-01", u"garbage", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MonthCount(c.earliest, c.latest), c.count)
+            << ToUtf8(c.earliest) << " .. " << ToUtf8(c.latest);
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+// Script files: code page 936 and UTF-16 in, one statement per line out;
+// the editor's text appended to a file in code page 936.
+#include "Cp936.h"
+#include "ScriptFile.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "中文" in code page 936.
+const std::string kChinese936 = "\xD6\xD0\xCE\xC4";
+
+std::u16string unit(char16_t c) { return std::u16string(1, c); }
+
+// --- Code page 936 ---------------------------------------------------------
+
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    std::u16string text;
+};
+
+TEST(Cp936, DecodesValidTextAndMarksEveryBadByte)
+{
+    const DecodeCase cases[] = {
+        {"ASCII and Chinese", "a " + kChinese936, u"a 中文"},
+        {"0x80 is the euro sign", "\x80", u"€"},
+        {"GBK extension pairs", "\x81\x40\x81\x80\xFE\x4F\xA8\x95", u"\u4E02\u4E90\uFA29\u301E"},
+        {"punctuation row", "\xA1\xA1\xA1\xA4\xA1\xAA", u"\u3000\u00B7\u2014"},
+        {"0xFF", "a\xFF" "b", u"a\uFFFDb"},
+        {"lead byte before a blank", "\x81 x", u"\uFFFD x"},
+        {"lead byte before a digit", "\x81" "0", u"\uFFFD0"},
+        {"lead byte before DEL", "\x81\x7F", u"\uFFFD\x7F"},
+        {"lead byte before 0xFF", "\xD6\xFF", u"\uFFFD\uFFFD"},
+        {"lead byte cut off at the end", "ab\xD6", u"ab\uFFFD"},
+        {"empty", "", u""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeCp936(c.bytes), c.text);
+    }
+}
+
+TEST(Cp936, EncodesOnlyWhatHasACp936Form)
+{
+    EXPECT_EQ(EncodeCp936(u"a 中文"), "a " + kChinese936);
+    EXPECT_EQ(EncodeCp936(u"€\u00B7\u2014\u00E9"), std::string("\x80\xA1\xA4\xA1\xAA\xA8\xA6"));
+    EXPECT_EQ(EncodeCp936(unit(u'\0')), std::string(1, '\0'));
+    EXPECT_EQ(EncodeCp936(u""), std::string());
+
+    const std::u16string unencodable[] = {
+        u"x\U0001F600",      // beyond the BMP
+        u"\u0E01",           // Thai
+        u"\u00C0",           // Latin with grave
+        u"\u30FB",           // katakana middle dot
+        u"\uFFFD",           // what a bad byte was loaded as
+        u"\uF8F5",           // Windows' private-use stand-in for 0xFF
+        u"a" + unit(0xD800) + u"b",  // unpaired high surrogate
+        u"a" + unit(0xDC00),         // unpaired low surrogate
+        u"a" + unit(0xD800),         // high surrogate at the end
+    };
+    for (const std::u16string& text : unencodable) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(EncodeCp936(text), std::nullopt);
+    }
+}
+
+TEST(Cp936, LongTextCrossesEveryChunkBoundaryIntact)
+{
+    // An odd offset makes pairs straddle any power-of-two chunk boundary; the
+    // bad bytes sit deep inside the text, after the first megabyte.
+    std::string bytes = "a";
+    std::u16string text = u"a";
+    for (int i = 0; i < 600000; ++i) {
+        bytes += kChinese936;
+        text += u"中文";
+        if (i == 300000) {
+            bytes += "\xFF\xD6;";
+            text += u"\uFFFD\uFFFD;";
+        }
+    }
+    bytes += "\xD6";
+    text += u"\uFFFD";
+
+    EXPECT_EQ(DecodeCp936(bytes), text);
+    text.pop_back();
+    text.erase(text.find(u'\uFFFD'), 2);
+    bytes.pop_back();
+    bytes.erase(bytes.find('\xFF'), 2);
+    EXPECT_EQ(EncodeCp936(text), bytes);
+}
+
+// --- Decoding a script file --------------------------------------------------
+
+TEST(ScriptBytes, MarkChoosesUtf16ElseCodePage936)
+{
+    const DecodeCase cases[] = {
+        {"FF FE", std::string("\xFF\xFE" "a\0\x2D\x4E", 6), u"a中"},
+        {"FE FF, read little-endian as well", std::string("\xFE\xFF" "a\0\x2D\x4E", 6), u"a中"},
+        {"UTF-16 with an odd last byte", std::string("\xFF\xFE" "a\0b", 5), u"a"},
+        {"only the mark", "\xFF\xFE", u""},
+        {"no mark", kChinese936 + ";", u"中文;"},
+        {"mark only at the start counts", "a\xFF\xFE", u"a\uFFFD\uFFFD"},
+        {"one byte has no mark", "\xFF", u"\uFFFD"},
+        {"one ASCII byte", "a", u"a"},
+        {"empty", "", u""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeScriptBytes(c.bytes), c.text);
+    }
+}
+
+// --- Lines to editor text ----------------------------------------------------
+
+struct RewriteCase {
+    const char* what;
+    std::u16string file;
+    std::u16string editor;
+};
+
+TEST(RewriteScriptLines, EveryStatementEndingOnALineGetsALineOfItsOwn)
+{
+    const RewriteCase cases[] = {
+        {"two statements on a line",
+         u"insert into t values('中文');insert into t values(2);\n",
+         u"insert into t values('中文');\r\ninsert into t values(2);\r\n"},
+        {"statements trimmed, blanks before ';' kept", u"  a ;\u3000b;\t\n", u"a ;\r\nb;\r\n"},
+        {"text after the last ';' left out", u"a; b\n", u"a;\r\n"},
+        {"empty statements dropped", u"a;;b; ;\n", u"a;\r\nb;\r\n"},
+        {"empty lines dropped", u"a;\n\n\nb;\n", u"a;\r\nb;\r\n"},
+        {"';'-only and blank-plus-';' lines dropped", u";\n  ;\n\t; \n", u""},
+        {"a line without ';' keeps its blanks", u"  select 1  \n", u"  select 1  \r\n"},
+        {"a line of only blanks stays", u"   \n", u"   \r\n"},
+        {"multi-line statement: only the ';' line trimmed",
+         u"select a,\n   b\n  from t ; \n", u"select a,\r\n   b\r\nfrom t ;\r\n"},
+        {"CR LF file", u"a;\r\n\r\n  b\r\n", u"a;\r\n  b\r\n"},
+        {"a CR not before LF stays in the line", u"a\rb\n", u"a\rb\r\n"},
+        {"last line without its line end", u"a;\nb", u"a;\r\nb\r\n"},
+        {"empty file", u"", u""},
+    };
+    for (const RewriteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RewriteScriptLines(c.file), c.editor);
+    }
+}
+
+TEST(RewriteScriptLines, LargeScriptIsRewrittenInOnePass)
+{
+    // Many short lines and one very long line of statements: a rewrite that
+    // copied the rest of the text per line or per statement would not end.
+    std::u16string file;
+    std::u16string editor;
+    for (int i = 0; i < 200000; ++i) {
+        file += u"select 1; select 2;\r\n";
+        editor += u"select 1;\r\nselect 2;\r\n";
+    }
+    for (int i = 0; i < 200000; ++i) {
+        file += u" x;";
+        editor += u"x;\r\n";
+    }
+    EXPECT_EQ(RewriteScriptLines(file), editor);
+}
+
+// --- Loading a file ------------------------------------------------------------
+
+TEST(LoadScriptFile, Cp936FileComesBackOneStatementPerLine)
+{
+    TempDir dir;
+    const fs::path file = dir.file("a.sql");
+    WriteBytes(file, "update t set name='" + kChinese936 + "';select * from t;\r\n"
+                     "\r\n"
+                     "  -- " + kChinese936 + "  \r\n"
+                     "select 1; tail");
+    const LoadedScript loaded = LoadScriptFile(file.u16string());
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.text,
+              u"update t set name='中文';\r\nselect * from t;\r\n  -- 中文  \r\nselect 1;\r\n");
+}
+
+TEST(LoadScriptFile, Utf16FileWithMark)
+{
+    TempDir dir;
+    const fs::path file = dir.file("u.sql");
+    // "a;中;\n" as FF FE and UTF-16LE.
+    WriteBytes(file, std::string("\xFF\xFE" "a\0;\0\x2D\x4E;\0\n\0", 12));
+    const LoadedScript loaded = LoadScriptFile(file.u16string());
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.text, u"a;\r\n中;\r\n");
+}
+
+TEST(LoadScriptFile, BadBytesBecomeReplacementCharactersAndTheRestLoads)
+{
+    TempDir dir;
+    const fs::path file = dir.file("bad.sql");
+    WriteBytes(file, "select '\xFF';\n\xD6;\nselect 2\xD6");
+    const LoadedScript loaded = LoadScriptFile(file.u16string());
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.text, u"select '\uFFFD';\r\n\uFFFD;\r\nselect 2\uFFFD\r\n");
+}
+
+TEST(LoadScriptFile, ChineseFileName)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / u"销售单脚本.sql";
+    WriteBytes(file, "select 1;");
+    const LoadedScript loaded = LoadScriptFile(file.u16string());
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.text, u"select 1;\r\n");
+}
+
+TEST(LoadScriptFile, MissingAndUnreadableAreTold)
+{
+    TempDir dir;
+    EXPECT_EQ(LoadScriptFile(dir.file("none.sql").u16string()).status, LoadStatus::Missing);
+    EXPECT_EQ(LoadScriptFile((dir.path() / "no" / "x.sql").u16string()).status,
+              LoadStatus::Missing);
+
+    fs::create_directory(dir.file("folder.sql"));
+    const LoadedScript folder = LoadScriptFile(dir.file("folder.sql").u16string());
+    EXPECT_EQ(folder.status, LoadStatus::Unreadable);
+    EXPECT_EQ(folder.text, u"");
+
+    WriteBytes(dir.file("empty.sql"), "");
+    const LoadedScript empty = LoadScriptFile(dir.file("empty.sql").u16string());
+    EXPECT_EQ(empty.status, LoadStatus::Loaded);
+    EXPECT_EQ(empty.text, u"");
+}
+
+// --- Saving --------------------------------------------------------------------
+
+TEST(ScriptSavePath, StarsRemovedAndLowerCaseExtensionEnsured)
+{
+    const struct {
+        std::u16string path;
+        std::u16string saved;
+    } cases[] = {
+        {u"C:\\scripts\\a", u"C:\\scripts\\a.sql"},
+        {u"C:\\scripts\\a.sql", u"C:\\scripts\\a.sql"},
+        {u"C:\\scripts\\a.SQL", u"C:\\scripts\\a.SQL.sql"},
+        {u"C:\\my.sql\\a", u"C:\\my.sql\\a"},
+        {u"C:\\scripts\\a.sqlite", u"C:\\scripts\\a.sqlite"},
+        {u"C:\\scripts\\*.sql", u"C:\\scripts\\.sql"},
+        {u"C:\\*a*b*", u"C:\\ab.sql"},
+        {u"C:\\脚本", u"C:\\脚本.sql"},
+        {u"", u".sql"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptSavePath(c.path), c.saved) << testing::PrintToString(c.path);
+}
+
+TEST(EncodeScriptForSave, EveryLineBreakBecomesCrLfThenTheTrailer)
+{
+    const struct {
+        std::u16string editor;
+        std::string bytes;
+    } cases[] = {
+        {u"a;\r\nb;\nc;\rd", "a;\r\nb;\r\nc;\r\nd\r\n\r\n"},
+        {u"\r\r\n\n", "\r\n\r\n\r\n\r\n\r\n"},
+        {u"select '中文';", "select '" + kChinese936 + "';\r\n\r\n"},
+        {u"", "\r\n\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeScriptForSave(c.editor), c.bytes) << testing::PrintToString(c.editor);
+    EXPECT_EQ(EncodeScriptForSave(u"select '\U0001F600';"), std::nullopt);
+}
+
+TEST(AppendScriptFile, SavingTwiceLeavesTwoCopiesEachWithTheTrailer)
+{
+    TempDir dir;
+    const std::u16string path = dir.file("a.sql").u16string();
+    EXPECT_EQ(AppendScriptFile(path, u"select '中文';\nselect 2;"), SaveStatus::Saved);
+    EXPECT_EQ(AppendScriptFile(path, u"select '中文';\nselect 2;"), SaveStatus::Saved);
+    const std::string copy = "select '" + kChinese936 + "';\r\nselect 2;\r\n\r\n";
+    EXPECT_EQ(ReadBytes(dir.file("a.sql")), copy + copy);
+}
+
+TEST(AppendScriptFile, ExistingTextIsKept)
+{
+    TempDir dir;
+    WriteBytes(dir.file("a.sql"), "old;");
+    EXPECT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), u"new;"), SaveStatus::Saved);
+    EXPECT_EQ(ReadBytes(dir.file("a.sql")), "old;new;\r\n\r\n");
+}
+
+TEST(AppendScriptFile, Utf16FileLoadedThenSavedComesOutInCp936WithoutMark)
+{
+    TempDir dir;
+    // "select '中文';" in UTF-16LE after FF FE.
+    WriteBytes(dir.file("u.sql"),
+               std::string("\xFF\xFEs\0e\0l\0e\0c\0t\0 \0'\0\x2D\x4E\x87\x65'\0;\0", 26));
+    const LoadedScript loaded = LoadScriptFile(dir.file("u.sql").u16string());
+    ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(AppendScriptFile(dir.file("c.sql").u16string(), loaded.text), SaveStatus::Saved);
+    EXPECT_EQ(ReadBytes(dir.file("c.sql")), "select '" + kChinese936 + "';\r\n\r\n\r\n");
+}
+
+TEST(AppendScriptFile, UnencodableTextTouchesNothing)
+{
+    TempDir dir;
+    WriteBytes(dir.file("a.sql"), "old;");
+    EXPECT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), u"select '\u0E01';"),
+              SaveStatus::Unencodable);
+    EXPECT_EQ(ReadBytes(dir.file("a.sql")), "old;");
+
+    EXPECT_EQ(AppendScriptFile(dir.file("new.sql").u16string(), u"select '\U0001F600';"),
+              SaveStatus::Unencodable);
+    EXPECT_FALSE(fs::exists(dir.file("new.sql")));
+}
+
+TEST(AppendScriptFile, ChineseFileName)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / u"客户脚本.sql";
+    EXPECT_EQ(AppendScriptFile(file.u16string(), u"select 1;"), SaveStatus::Saved);
+    EXPECT_EQ(ReadBytes(file), "select 1;\r\n\r\n");
+}
+
+TEST(AppendScriptFile, FolderThatDoesNotExistIsNotOpened)
+{
+    TempDir dir;
+    EXPECT_EQ(AppendScriptFile((dir.path() / "no" / "a.sql").u16string(), u"select 1;"),
+              SaveStatus::NotOpened);
+    EXPECT_FALSE(fs::exists(dir.path() / "no"));
+
+    fs::create_directory(dir.file("folder.sql"));
+    EXPECT_EQ(AppendScriptFile(dir.file("folder.sql").u16string(), u"select 1;"),
+              SaveStatus::NotOpened);
+}
+
+#ifndef _WIN32
+// While alive, no file may grow past `limit` bytes: a write beyond it stops
+// short and the next one fails with EFBIG, much like a disk filling up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_oldHandler)(int);
+    rlimit m_old{};
+};
+#endif
+
+TEST(AppendScriptFile, FailedWriteLeavesNoHalfCopy)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the file size limit is a POSIX resource limit";
+#else
+    TempDir dir;
+    WriteBytes(dir.file("a.sql"), "old;");
+    const std::u16string script(100000, u'x');
+    SaveStatus existing = SaveStatus::Saved;
+    SaveStatus fresh = SaveStatus::Saved;
+    {
+        FileSizeLimit limit(64);
+        existing = AppendScriptFile(dir.file("a.sql").u16string(), script);
+        fresh = AppendScriptFile(dir.file("new.sql").u16string(), script);
+    }
+    EXPECT_EQ(existing, SaveStatus::WriteFailed);
+    EXPECT_EQ(ReadBytes(dir.file("a.sql")), "old;");
+    EXPECT_EQ(fresh, SaveStatus::WriteFailed);
+    EXPECT_FALSE(fs::exists(dir.file("new.sql")));
+#endif
+}
+
+TEST(AppendScriptFile, FullDiskIsAWriteFailure)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no always-full device";
+#else
+    // /dev/full accepts the open and fails every write with ENOSPC.
+    EXPECT_EQ(AppendScriptFile(u"/dev/full", u"select 1;"), SaveStatus::WriteFailed);
+    EXPECT_TRUE(fs::exists("/dev/full"));
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SplitString, EverySeparatorSplits)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> pieces;
+    } cases[] = {
+        {u"", {u""}},
+        {u"a", {u"a"}},
+        {u";", {u"", u""}},
+        {u"a;b;", {u"a", u"b", u""}},
+        {u";;x", {u"", u"", u"x"}},
+        {u"select ';' -- ;\r\n", {u"select '", u"' -- ", u"\r\n"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> array{u"stale"};
+        EXPECT_EQ(SplitString(c.text, u';', array), c.pieces.size());
+        EXPECT_EQ(array, c.pieces);
+    }
+}
+
+class RunScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.open(u"");
+        db.execDML(u"create table t(a, b); insert into t values(1, 'x'); "
+                   u"insert into t values(2, null);");
+    }
+    CppSQLite3DB db;
+};
+
+TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
+{
+    struct Case {
+        const char16_t* script;
+        const char16_t* report;
+    } cases[] = {
+        {u"select 1", u"select 1; 执行成功。\r\n1 \r\n1 \r\n"},
+        {u" ;; \r\n ;\t;", u""},
+        // The ';' is added before trimming: blanks before it stay.
+        {u"  update t set a=a", u"update t set a=a; 执行成功。\r\n"},
+        {u"  update t set a=a  ", u"update t set a=a  ; 执行成功。\r\n"},
+        {u"Select a, b from t order by a;",
+         u"Select a, b from t order by a; 执行成功。\r\na b \r\n1 x \r\n2  \r\n"},
+        {u"select * from t where a > 5;", u"select * from t where a > 5; 执行成功。\r\n"},
+        {u"select '中文' as 名称, 1.5, x'00' is null",
+         u"select '中文' as 名称, 1.5, x'00' is null; 执行成功。\r\n"
+         u"名称 1.5 x'00' is null \r\n中文 1.5 0 \r\n"},
+        {u"\r\nselect\r\n 2\r\n", u"select\r\n 2\r\n; 执行成功。\r\n2 \r\n2 \r\n"},
+        // Not led by SELECT: only the success line, whatever the statement returns.
+        {u"-- note\r\nselect 1;", u"-- note\r\nselect 1; 执行成功。\r\n"},
+        {u"with x as (select 1) select * from x;", u"with x as (select 1) select * from x; 执行成功。\r\n"},
+        {u"pragma user_version;", u"pragma user_version; 执行成功。\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunScript(db, c.script), c.report);
+}
+
+TEST_F(RunScriptTest, AFailureIsReportedAndTheRunGoesOn)
+{
+    EXPECT_EQ(RunScript(db, u"insert into t values(3, 'y');\r\n"
+                            u"insert into nosuch values(1);\r\n"
+                            u"select count(*) from t"),
+              u"insert into t values(3, 'y'); 执行成功。\r\n"
+              u"insert into nosuch values(1);执行失败。原因：no such table: nosuch \r\n"
+              u"select count(*) from t; 执行成功。\r\ncount(*) \r\n3 \r\n");
+}
+
+TEST_F(RunScriptTest, SixCharactersMakeAQuery)
+{
+    EXPECT_EQ(RunScript(db, u"selectx 1"),
+              u"selectx 1;执行失败。原因：near \"selectx\": syntax error \r\n");
+}
+
+TEST_F(RunScriptTest, ASemicolonInsideALiteralSplitsTheStatement)
+{
+    EXPECT_EQ(RunScript(db, u"insert into t values(9, 'a;b')"),
+              u"insert into t values(9, 'a;执行失败。原因：unrecognized token: \"'a;\" \r\n"
+              u"b');执行失败。原因：near \"b\": syntax error \r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 9"), 0);
+}
+
+TEST_F(RunScriptTest, RowsReadBeforeAFailureStay)
+{
+    // abs() of the smallest integer overflows when the second row is read.
+    db.execDML(u"create table n(v); insert into n values(1); "
+               u"insert into n values(-9223372036854775808);");
+    EXPECT_EQ(RunScript(db, u"select abs(v) from n order by rowid"),
+              u"select abs(v) from n order by rowid; 执行成功。\r\nabs(v) \r\n1 \r\n"
+              u"select abs(v) from n order by rowid;执行失败。原因：integer overflow \r\n");
+}
+
+TEST_F(RunScriptTest, TheScriptsOwnTransactionsRunLikeAnyStatement)
+{
+    RunScript(db, u"begin; insert into t values(5, 'z'); rollback;");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 5"), 0);
+    RunScript(db, u"begin; insert into t values(5, 'z'); commit;");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 5"), 1);
+}
+
+TEST(RunScript, WithoutADatabaseEveryStatementFails)
+{
+    CppSQLite3DB closed;
+    EXPECT_EQ(RunScript(closed, u"select 1; delete from t"),
+              u"select 1;执行失败。原因：没有打开的数据库 \r\n"
+              u"delete from t;执行失败。原因：没有打开的数据库 \r\n");
+}
+
+}  // namespace
