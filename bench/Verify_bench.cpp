@@ -1,0 +1,214 @@
+// The verification on the demo account set grown to ten years and 200,000
+// bills, against the same statements run straight through the C API.
+#include "AccountVerifier.h"
+#include "BenchSupport.h"
+#include "ScriptRunner.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+// Ten years ending where the demo's own bills end; the demo's tables and
+// columns as they are, filled where the verification reads them. {sales} and
+// {purchases} are the bills to add.
+const char kGrowTemplate[] = R"sql(
+BEGIN;
+INSERT INTO SaleBills (BillNo, BillDate, CustomerID, BillAmount, GetAmount, SettleAcctID,
+                       SettleAcctName, IsSystem, Operator, CreateTime)
+WITH RECURSIVE seq(n) AS (
+    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < {sales}
+), dated AS (
+    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / {sales}) || ' days') AS d FROM seq
+)
+SELECT printf('XSB%07d', n), d, 1 + n % 11, (2500 + n * 7919 % 9973 * 16) / 100.0,
+       CASE WHEN n % 5 = 0 THEN 0 ELSE (2500 + n * 7919 % 9973 * 16) / 100.0 END,
+       1, '现金', CASE WHEN n % 1000 = 0 THEN 1 ELSE 0 END, '张敏', d || ' 10:00:00'
+FROM dated;
+INSERT INTO PurBills (BillNo, BillDate, SupplierID, BillAmount, GetAmount, SettleAcctID,
+                      SettleAcctName, IsSystem, Operator, CreateTime)
+WITH RECURSIVE seq(n) AS (
+    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < {purchases}
+), dated AS (
+    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / {purchases}) || ' days') AS d FROM seq
+)
+SELECT printf('CGB%07d', n), d, 1 + n % 6, (20000 + n * 6007 % 7919 * 54) / 100.0,
+       CASE WHEN n % 4 = 0 THEN 0 ELSE (20000 + n * 6007 % 7919 * 54) / 100.0 END,
+       2, '银行存款', CASE WHEN n % 1000 = 0 THEN 1 ELSE 0 END, '王建国', d || ' 11:00:00'
+FROM dated;
+INSERT INTO Account (AccountNo, AccountDate, SettleAcctID, SettleAcctName, ProjectType,
+                     ProjectName, InAmount, OutAmount, Operator, CreateTime)
+WITH RECURSIVE seq(n) AS (
+    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 20000
+), dated AS (
+    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / 20000) || ' days') AS d FROM seq
+)
+SELECT printf('SZB%07d', n), d, 1, '现金', 1 + n % 5, '日常收支',
+       CASE WHEN n % 5 IN (2, 3) THEN (n * 3571 % 9001 + 100) / 10.0 ELSE 0 END,
+       CASE WHEN n % 5 IN (2, 3) THEN 0 ELSE (n * 3571 % 9001 + 100) / 10.0 END,
+       '赵丽', d || ' 15:00:00'
+FROM dated;
+DELETE FROM AccountMonth;
+COMMIT;
+)sql";
+
+const long long kSaleBills = 140000, kPurBills = 60000;
+
+void Replace(std::string& text, const std::string& token, long long value)
+{
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+        text.replace(at, token.size(), std::to_string(value));
+}
+
+std::string GrowSql(long long sales, long long purchases)
+{
+    if (sales < 1 || purchases < 1)
+        throw std::runtime_error("the demo already holds more bills than the grown set");
+    std::string sql = kGrowTemplate;
+    Replace(sql, "{sales}", sales);
+    Replace(sql, "{purchases}", purchases);
+    return sql;
+}
+
+// The grown account set, built once; every iteration starts from a copy.
+const fs::path& GrownAccountSet()
+{
+    static const fs::path file = [] {
+        const fs::path base = ScratchDir() / "grown.zep";
+        CreateEmptyDatabase(base);
+        {
+            CppSQLite3DB db;
+            db.open(PathText(base).c_str());
+            const std::u16string report =
+                RunScript(db, FromUtf8(ReadFileBytes(ACCTMGR_DEMO_SCRIPT)));
+            if (report.find(u"执行失败") != std::u16string::npos)
+                throw std::runtime_error("the demo script failed: " + ToUtf8(report));
+        }
+        Engine db(base);
+        db.exec(GrowSql(kSaleBills - db.scalar("SELECT count(*) FROM SaleBills"),
+                        kPurBills - db.scalar("SELECT count(*) FROM PurBills"))
+                    .c_str());
+        if (db.scalar("SELECT (SELECT count(*) FROM SaleBills) + (SELECT count(*) FROM PurBills)") !=
+            kSaleBills + kPurBills)
+            throw std::runtime_error("the grown account set does not hold 200,000 bills");
+        return base;
+    }();
+    return file;
+}
+
+fs::path FreshCopy()
+{
+    const fs::path work = ScratchDir() / "verify.zep";
+    fs::copy_file(GrownAccountSet(), work, fs::copy_options::overwrite_existing);
+    return work;
+}
+
+void VerifierCase(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        GrownAccountSet();
+        const PeakMemory memory;
+        AccountMonthList months;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const fs::path file = FreshCopy();
+            state.ResumeTiming();
+            CppSQLite3DB db;
+            db.open(PathText(file).c_str());
+            VerifyAccounts(db, months);
+        }
+        memory.report(state);
+        state.counters["months"] = static_cast<double>(months.size());
+    });
+}
+
+std::u16string Text16(sqlite3_stmt* stmt, int col)
+{
+    const void* text = sqlite3_column_text16(stmt, col);
+    return text ? static_cast<const char16_t*>(text) : u"";
+}
+
+// The first row of a query, or nothing; `read` takes the row.
+template <class Read>
+void FirstRow(sqlite3* db, const std::u16string& sql, Read read)
+{
+    sqlite3_stmt* stmt = Prepare16(db, sql.c_str());
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        read(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void WalkMonths(Engine& db, const std::u16string& earliest, const std::u16string& latest)
+{
+    const std::optional<std::int64_t> count = MonthCount(earliest, latest);
+    std::u16string current = earliest;
+    for (std::int64_t i = 0; count && i <= *count; ++i) {
+        FirstRow(db.handle(), MonthStartQuery(earliest, i),
+                 [&](sqlite3_stmt* s) { current = Text16(s, 0); });
+        if (current.empty())
+            continue;
+        int rows = 0;
+        FirstRow(db.handle(), MonthRowCountQuery(current),
+                 [&](sqlite3_stmt* s) { rows = sqlite3_column_int(s, 0); });
+        if (rows == 0)
+            db.exec(MonthInsert(current).c_str());
+    }
+}
+
+// The verifier's statements in its order, without the wrapper.
+size_t VerifyThroughEngine(Engine& db)
+{
+    std::u16string earliest = u"1970-01-01", latest = u"2099-12-31";
+    FirstRow(db.handle(), kSpanQuery, [&](sqlite3_stmt* s) {
+        earliest = Text16(s, 0);
+        latest = Text16(s, 1);
+    });
+    WalkMonths(db, earliest, latest);
+    AccountMonthList months;
+    sqlite3_stmt* list = Prepare16(db.handle(), kMonthListQuery);
+    while (sqlite3_step(list) == SQLITE_ROW)
+        months.push_back({sqlite3_column_int(list, 0), Text16(list, 1), Text16(list, 2)});
+    sqlite3_finalize(list);
+    for (const AccountMonthRange& month : months) {
+        double sums[3] = {0.0, 0.0, 0.0};
+        FirstRow(db.handle(), MonthSumQuery(month.strStartDay, month.strLastDay),
+                 [&](sqlite3_stmt* s) {
+                     for (int i = 0; i < 3; ++i)
+                         sums[i] = sqlite3_column_double(s, i);
+                 });
+        db.exec(MonthUpdate(sums[0], sums[1], sums[2], month.nMonthID).c_str());
+    }
+    db.exec(kSettleTotalUpdate);
+    return months.size();
+}
+
+void CApiCase(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        GrownAccountSet();
+        const PeakMemory memory;
+        size_t months = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const fs::path file = FreshCopy();
+            state.ResumeTiming();
+            Engine db(file);
+            months = VerifyThroughEngine(db);
+        }
+        memory.report(state);
+        state.counters["months"] = static_cast<double>(months);
+    });
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    AddCase("Verifier/Grown200kBills", 3, VerifierCase);
+    AddCase("Verifier/Grown200kBills_CApiLimit", 3, CApiCase);
+    return true;
+}();
+
+}  // namespace
