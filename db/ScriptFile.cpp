@@ -51,8 +51,7 @@ void rewriteLine(std::u16string_view line, std::vector<std::u16string>& pieces,
     // Every piece but the last ends at a ';'; the last one has none and is
     // left out.
     for (size_t i = 0; i + 1 < count; ++i) {
-        pieces[i] += u';';
-        const std::u16string statement = TrimSpace(pieces[i]);
+        const std::u16string statement = FormStatement(pieces[i]);
         if (statement == u";")
             continue;
         out += statement;

@@ -78,10 +78,9 @@ std::u16string RunScript(CppSQLite3DB& db, std::u16string script)
     std::u16string out;
     CppSQLite3Query query;  // reused by every SELECT of the run
     for (std::u16string& piece : pieces) {
-        piece += u';';
-        const std::u16string statement = TrimSpace(piece);
+        const std::u16string statement = FormStatement(piece);
         piece = std::u16string();  // the script's copy is not needed twice
-        if (statement.empty() || statement == u";")
+        if (statement == u";")
             continue;
         try {
             runStatement(db, query, statement, out);

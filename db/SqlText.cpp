@@ -25,6 +25,11 @@ std::u16string TrimSpace(std::u16string_view text)
     return std::u16string(text.substr(begin, end - begin));
 }
 
+std::u16string FormStatement(std::u16string_view piece)
+{
+    return TrimSpace(piece) + u';';
+}
+
 std::u16string UpperPrefix(std::u16string_view text, size_t n)
 {
     std::u16string out(text.substr(0, n));

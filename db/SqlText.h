@@ -10,6 +10,10 @@
 bool IsSqlSpace(char16_t c);
 std::u16string TrimSpace(std::u16string_view text);
 
+// One statement from the text before a ';': without its surrounding white
+// space, ending in the ';' (so white space alone gives ";").
+std::u16string FormStatement(std::u16string_view piece);
+
 // The first n characters with a-z made upper case (other characters kept).
 std::u16string UpperPrefix(std::u16string_view text, size_t n);
 

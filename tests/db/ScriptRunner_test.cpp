@@ -46,16 +46,16 @@ TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
     } cases[] = {
         {u"select 1", u"select 1; 执行成功。\r\n1 \r\n1 \r\n"},
         {u" ;; \r\n ;\t;", u""},
-        // The ';' is added before trimming: blanks before it stay.
-        {u"  update t set a=a", u"update t set a=a; 执行成功。\r\n"},
-        {u"  update t set a=a  ", u"update t set a=a  ; 执行成功。\r\n"},
+        {u"  update t set a=a  ", u"update t set a=a; 执行成功。\r\n"},
+        {u"update t set a=a \t;", u"update t set a=a; 执行成功。\r\n"},
         {u"Select a, b from t order by a;",
          u"Select a, b from t order by a; 执行成功。\r\na b \r\n1 x \r\n2  \r\n"},
         {u"select * from t where a > 5;", u"select * from t where a > 5; 执行成功。\r\n"},
         {u"select '中文' as 名称, 1.5, x'00' is null",
          u"select '中文' as 名称, 1.5, x'00' is null; 执行成功。\r\n"
          u"名称 1.5 x'00' is null \r\n中文 1.5 0 \r\n"},
-        {u"\r\nselect\r\n 2\r\n", u"select\r\n 2\r\n; 执行成功。\r\n2 \r\n2 \r\n"},
+        // Inner line breaks stay.
+        {u"\r\nselect\r\n 2\r\n", u"select\r\n 2; 执行成功。\r\n2 \r\n2 \r\n"},
         // Not led by SELECT: only the success line, whatever the statement returns.
         {u"-- note\r\nselect 1;", u"-- note\r\nselect 1; 执行成功。\r\n"},
         {u"with x as (select 1) select * from x;", u"with x as (select 1) select * from x; 执行成功。\r\n"},

@@ -30,7 +30,7 @@ std::vector<std::string> TempDir::names() const
 {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(m_path))
-        out.push_back(entry.path().filename().string());
+        out.push_back(entry.path().filename().u8string());  // UTF-8: Chinese names too
     std::sort(out.begin(), out.end());
     return out;
 }

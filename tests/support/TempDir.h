@@ -14,7 +14,7 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path file(const std::string& name) const { return m_path / name; }
-    // The names in the folder, sorted: shows what a step left behind.
+    // The names in the folder (UTF-8), sorted: shows what a step left behind.
     std::vector<std::string> names() const;
 
 private:
