@@ -52,19 +52,6 @@ const fs::path& ScratchDir()
     return folder.path();
 }
 
-std::u16string PathText(const fs::path& file)
-{
-    return FromUtf8(file.string());
-}
-
-void WriteFileBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-}
-
 std::string ReadFileBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);

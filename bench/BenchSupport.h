@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CppSQLite3U.h"
+#include "TempDir.h"  // WriteBytes
 #include "Utf8.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,7 @@ namespace fs = std::filesystem;
 // One folder for the whole run, removed when the program ends.
 const fs::path& ScratchDir();
 
-std::u16string PathText(const fs::path& file);
-void WriteFileBytes(const fs::path& file, const std::string& bytes);
+// The whole file in one pre-sized read: part of the timed limits.
 std::string ReadFileBytes(const fs::path& file);
 
 // The wrapper never creates a database: this makes an empty one in its place.

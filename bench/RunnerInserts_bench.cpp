@@ -56,7 +56,7 @@ const InsertScript& Script(int rows)
         utf8 += InsertLine(n);
     utf8 += "COMMIT;\r\n";
     InsertScript script{FromUtf8(utf8), ScratchDir() / ("inserts-" + std::to_string(rows) + ".sql")};
-    WriteFileBytes(script.file, utf8);
+    WriteBytes(script.file, utf8);
     return scripts.emplace(rows, std::move(script)).first->second;
 }
 
@@ -88,7 +88,7 @@ void RunnerCase(benchmark::State& state, int rows)
             out.clear();
             state.ResumeTiming();
             CppSQLite3DB db;
-            db.open(PathText(file).c_str());
+            db.open(file.u16string().c_str());
             out = RunScript(db, std::move(text));
         }
         memory.report(state);

@@ -55,7 +55,7 @@ void RunnerCase(benchmark::State& state, int rows)
     Guarded(state, [&] {
         const fs::path& file = GoodsDatabase(rows);
         CppSQLite3DB db;
-        db.open(PathText(file).c_str());
+        db.open(file.u16string().c_str());
         const PeakMemory memory;
         std::u16string out;
         for (auto _ : state) {

@@ -56,7 +56,7 @@ const fs::path& Cp936Script(long bytes)
         gbk += *encoded;
     }
     const fs::path file = ScratchDir() / ("cp936-" + std::to_string(bytes >> 20) + "MB.sql");
-    WriteFileBytes(file, gbk);
+    WriteBytes(file, gbk);
     return files.emplace(bytes, file).first->second;
 }
 
@@ -64,7 +64,7 @@ void LoaderCase(benchmark::State& state, long bytes)
 {
     Guarded(state, [&] {
         const fs::path& file = Cp936Script(bytes);
-        const std::u16string path = PathText(file);
+        const std::u16string path = file.u16string();
         const PeakMemory memory;
         LoadedScript loaded;
         for (auto _ : state) {

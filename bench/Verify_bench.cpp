@@ -80,7 +80,7 @@ const fs::path& GrownAccountSet()
         CreateEmptyDatabase(base);
         {
             CppSQLite3DB db;
-            db.open(PathText(base).c_str());
+            db.open(base.u16string().c_str());
             const std::u16string report =
                 RunScript(db, FromUtf8(ReadFileBytes(ACCTMGR_DEMO_SCRIPT)));
             if (report.find(u"执行失败") != std::u16string::npos)
@@ -116,7 +116,7 @@ void VerifierCase(benchmark::State& state)
             const fs::path file = FreshCopy();
             state.ResumeTiming();
             CppSQLite3DB db;
-            db.open(PathText(file).c_str());
+            db.open(file.u16string().c_str());
             VerifyAccounts(db, months);
         }
         memory.report(state);
