@@ -1,0 +1,19 @@
+// Where the tests stand in for the modal boxes of the program: the file
+// dialogs and the message boxes ask the seam first when one is set, so a
+// test can script the user's answers and see every message. The program
+// itself never sets it.
+#pragma once
+
+#include "FileDialog.h"
+#include "Text.h"
+
+#include <functional>
+#include <optional>
+
+struct ModalSeam {
+    std::function<std::optional<CString>(const FileDialogRequest&)> fileDialog;
+    std::function<void(const CString& caption, const CString& text, UINT style)> messageBox;
+};
+
+void SetModalSeam(ModalSeam* seam);
+ModalSeam* GetModalSeam();
