@@ -1,7 +1,7 @@
 // The process entry of a program built on CWinApp.
 #include "WinApp.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
+extern "C" int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
     CWinApp* app = AfxGetApp();
     if (!app)

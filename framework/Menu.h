@@ -18,7 +18,7 @@ public:
     }
     bool AppendMenu(UINT flags, UINT_PTR id, const wchar_t* text)
     {
-        return AppendMenuW(m_hMenu, flags, id, text) != FALSE;
+        return ::AppendMenuW(m_hMenu, flags, id, text) != FALSE;
     }
     BOOL TrackPopupMenu(UINT flags, int x, int y, HWND owner) const
     {

@@ -106,6 +106,9 @@ wine_session_start() {
 # Stops everything the session started, also after a failure.
 wine_session_stop() {
     wineserver -k >/dev/null 2>&1 || true
+    # Until it has gone: a session started right after would otherwise find
+    # the old server still exiting and fail to start its own.
+    wineserver -w >/dev/null 2>&1 || true
     if [ -n "$_wine_xvfb_pid" ]; then
         kill "$_wine_xvfb_pid" 2>/dev/null || true
         wait "$_wine_xvfb_pid" 2>/dev/null || true

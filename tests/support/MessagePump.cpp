@@ -2,20 +2,36 @@
 
 #include <windows.h>
 
-void PumpPending()
+namespace {
+
+void Dispatch(MSG& msg)
+{
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void PumpPendingVia(const std::function<void(MSG&)>& process)
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        process(msg);
 }
+
+}  // namespace
+
+void PumpPending() { PumpPendingVia(Dispatch); }
 
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs)
 {
+    return PumpUntil(done, timeoutMs, Dispatch);
+}
+
+bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs,
+               const std::function<void(MSG&)>& process)
+{
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        PumpPending();
+        PumpPendingVia(process);
         if (done())
             return true;
         ULONGLONG now = GetTickCount64();

@@ -1,0 +1,47 @@
+#include "AcctMgrApp.h"
+
+#include "AcctMgrDlg.h"
+#include "SkinImageMgr.h"
+#include "SkinMenuMgr.h"
+
+namespace {
+
+// True when another copy runs; that copy's window, if it carries its
+// title yet, is shown and brought to the front.
+bool HandOverToRunningInstance()
+{
+    // Held for the life of the process; the system removes it after the
+    // last holder ends.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"ZEP_TORAcctMgr");
+    if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    if (HWND running = FindWindowW(nullptr, L"数据工坊")) {
+        ShowWindow(running, SW_SHOW);  // a minimised window stays minimised
+        SetForegroundWindow(running);
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL CAcctMgrApp::InitInstance()
+{
+    if (HandOverToRunningInstance())
+        return FALSE;
+
+    HBITMAP arrow = CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_item_pup.bmp");
+    HBITMAP separator = CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_sep.bmp");
+    HBITMAP selected = CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_item_hot.bmp");
+    HBITMAP background =
+        CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_item_background.bmp");
+    CSkinMenuMgr::GetInstance()->SetImages(background, selected, separator, arrow);
+
+    CAcctMgrDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
+
+// The program's one application object.
+CAcctMgrApp theApp;

@@ -1,0 +1,54 @@
+// The database tools as the main window holds them: the one connection,
+// the current database and script paths, the verification's month records,
+// and the commands that work on them. Each command is a thin handler over
+// the core: it reads the controls, calls the core, and reports with the
+// status line or a message box. No exception leaves a command.
+#pragma once
+
+#include "AccountVerifier.h"
+#include "Controls.h"
+#include "CppSQLite3U.h"
+#include "SkinBtn.h"
+#include "Text.h"
+
+class CAcctDbTools {
+public:
+    // The controls belong to the window that derives from this class; they
+    // are only used once that window exists.
+    CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output);
+
+    // Connection (status line 1007).
+    void OpenDatabase();
+    void OnOpenDatabase();
+    void OnShrinkDatabase();
+    // Scripts (editor 1001, output pane 1000).
+    void OnRunScript();
+    void OnLoadScript();
+    void OnSaveScript();
+    void SaveScript(CString path);
+    // The monthly cash table.
+    void OnVerifyAccounts();
+    void ClearMonthList();
+
+    CppSQLite3DB m_db;
+    CString m_strDbPath;      // the last database path tried
+    CString m_strScriptPath;  // the script file loaded last
+    AccountMonthList m_monthList;
+
+private:
+    CWnd& m_owner;
+    CSkinBtn& m_status;
+    CEdit& m_script;
+    CEdit& m_output;
+};
+
+// The messages and their box styles.
+inline constexpr wchar_t kMsgOpenFailed[] = L"打开数据库失败！";
+inline constexpr wchar_t kMsgShrinkDone[] = L"压缩数据库完成！";
+inline constexpr wchar_t kMsgShrinkFailed[] = L"压缩数据库失败！";
+inline constexpr wchar_t kMsgStatementError[] = L"语句执行错误！";
+inline constexpr wchar_t kMsgVerifyDone[] = L"校验账户数据完成！";
+inline constexpr wchar_t kMsgLoadMissing[] = L"加载文件不存在！";
+inline constexpr wchar_t kMsgLoadFailed[] = L"加载文件失败！";
+inline constexpr wchar_t kMsgSaveFailed[] = L"保存文件失败！";
+inline constexpr wchar_t kStatusOpenPrefix[] = L"当前数据库:";

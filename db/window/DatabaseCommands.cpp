@@ -1,0 +1,69 @@
+// Opening the default or a chosen database, and shrinking it.
+#include "AcctDbTools.h"
+
+#include "BaseControl.h"
+#include "DefaultDatabase.h"
+#include "FileDialog.h"
+#include "Registry.h"
+
+#include <commdlg.h>
+
+CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
+    : m_owner(owner), m_status(status), m_script(script), m_output(output)
+{
+}
+
+void CAcctDbTools::OpenDatabase()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    if (m_strDbPath.empty()) {
+        // The host product's installer records its folder; only the folder
+        // part of the value counts.
+        std::u16string runAppPath = ReadRegistryText(HKEY_LOCAL_MACHINE, kHostUninstallKey,
+                                                     kRunAppPathValue, kRunAppPathChars);
+        if (!runAppPath.empty())
+            m_strDbPath = FromU16(DefaultDbPathFromRunAppPath(runAppPath));
+    }
+    try {
+        m_db.open(ToU16(m_strDbPath).c_str());
+        m_status.SetWindowText(kStatusOpenPrefix + m_strDbPath);
+    } catch (...) {
+        if (m_db.isOpen())
+            m_db.close();
+        m_status.SetWindowText(kMsgOpenFailed);
+        ShowMessageBox(nullptr, kMsgOpenFailed, 0x60, 0, 0);
+    }
+}
+
+void CAcctDbTools::OnOpenDatabase()
+{
+    FileDialogRequest request;
+    request.bOpen = true;
+    request.strFilter = L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||";
+    request.strDefExt = L"*.zep";
+    request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.hOwner = m_owner.m_hWnd;
+    std::optional<CString> chosen = ShowFileDialog(request);
+    if (!chosen)
+        return;
+    m_strDbPath = *chosen;
+    if (!m_strDbPath.empty())
+        OpenDatabase();
+}
+
+void CAcctDbTools::OnShrinkDatabase()
+{
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    try {
+        m_db.execDML(u"VACUUM;");
+    } catch (...) {
+        // A locked or full disk, or no database open: say so rather than
+        // report a completion that did not happen.
+        SetCursor(nullptr);
+        ShowMessageBox(nullptr, kMsgShrinkFailed, 0x40, 0, 0);
+        return;
+    }
+    SetCursor(nullptr);
+    ShowMessageBox(nullptr, kMsgShrinkDone, 0x60, 0, 0);
+}

@@ -1,0 +1,81 @@
+// Running, loading and saving the script editor's text.
+#include "AcctDbTools.h"
+
+#include "BaseControl.h"
+#include "FileDialog.h"
+#include "ScriptFile.h"
+#include "ScriptRunner.h"
+
+#include <commdlg.h>
+
+void CAcctDbTools::OnRunScript()
+{
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    CString script = m_script.GetWindowText();
+    if (script.empty())
+        return;
+    std::u16string result = RunScript(m_db, ToU16(script));
+    m_output.SetWindowText(FromU16(result));
+    SetCursor(nullptr);
+}
+
+void CAcctDbTools::OnLoadScript()
+{
+    FileDialogRequest request;
+    request.bOpen = true;
+    request.strFilter = L"支持文件格式(*.sql)|*.sql||";
+    request.strDefExt = L"*.sql";
+    request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.hOwner = m_owner.m_hWnd;
+    std::optional<CString> chosen = ShowFileDialog(request);
+    if (!chosen)
+        return;
+    // Forgotten before the file is looked at: a failed load leaves nothing.
+    m_strScriptPath.clear();
+    m_script.SetWindowText(CString());
+    if (chosen->empty())
+        return;
+    LoadedScript loaded = LoadScriptFile(ToU16(*chosen));
+    if (loaded.status == LoadStatus::Missing) {
+        ShowMessageBox(nullptr, kMsgLoadMissing, 0x40, 0, 0);
+        return;
+    }
+    if (loaded.status == LoadStatus::Unreadable) {
+        ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
+        return;
+    }
+    if (!loaded.text.empty())
+        m_script.SetWindowText(FromU16(loaded.text));
+    m_strScriptPath = *chosen;
+}
+
+void CAcctDbTools::OnSaveScript() { SaveScript(m_strScriptPath); }
+
+void CAcctDbTools::SaveScript(CString path)
+{
+    if (path.empty()) {
+        FileDialogRequest request;
+        request.bOpen = false;
+        request.strTitle = L"请选择脚本保存位置";
+        request.strFilter = L"sql 文件(*.sql)||";
+        request.strFileName = L"*.sql";
+        request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        request.hOwner = m_owner.m_hWnd;
+        std::optional<CString> chosen = ShowFileDialog(request);
+        if (!chosen)
+            return;
+        path = *chosen;
+    }
+    if (path.empty())
+        return;
+    std::u16string target = ScriptSavePath(ToU16(path));
+    switch (AppendScriptFile(target, ToU16(m_script.GetWindowText()))) {
+    case SaveStatus::Saved:
+    case SaveStatus::NotOpened:  // nothing written, nothing to report
+        return;
+    case SaveStatus::WriteFailed:
+    case SaveStatus::Unencodable:
+        ShowMessageBox(L"", kMsgSaveFailed, 0x40, 0, 0);
+        return;
+    }
+}

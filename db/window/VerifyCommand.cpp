@@ -1,0 +1,19 @@
+// Rebuilding the monthly cash table and the cash account's amount.
+#include "AcctDbTools.h"
+
+#include "BaseControl.h"
+
+void CAcctDbTools::OnVerifyAccounts()
+{
+    ClearMonthList();
+    try {
+        VerifyAccounts(m_db, m_monthList);
+    } catch (...) {
+        // Rows written before the failing statement stay; the total is not set.
+        ShowMessageBox(nullptr, kMsgStatementError, 0x40, 0, 0);
+        return;
+    }
+    ShowMessageBox(nullptr, kMsgVerifyDone, 0x10, 0, 0);
+}
+
+void CAcctDbTools::ClearMonthList() { m_monthList.clear(); }

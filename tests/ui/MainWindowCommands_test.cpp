@@ -1,0 +1,185 @@
+// Every command of the two menus, as the user meets it: dialogs answered,
+// messages shown once, and nothing lost on bad input.
+#include "MainWindowFixture.h"
+
+#include "CommandMenus.h"
+#include "resource.h"
+
+#include <commdlg.h>
+
+namespace {
+
+using Messages = std::vector<ShownMessage>;
+
+CString Wide(const std::filesystem::path& p) { return p.wstring(); }
+
+TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
+{
+    Open();
+    // Cancelled: nothing changes.
+    Command(ID_OPEN_DATABASE);
+    ASSERT_EQ(user.requests.size(), 1u);
+    const FileDialogRequest& rq = user.requests[0];
+    EXPECT_TRUE(rq.bOpen);
+    EXPECT_EQ(rq.strFilter, L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||");
+    EXPECT_EQ(rq.strDefExt, L"*.zep");
+    EXPECT_EQ(rq.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
+
+    // Another database; the registry is not read again.
+    auto other = dir.file("other.db");
+    MakeDatabase(other, "create table t(a); insert into t values(7);");
+    SetRunAppPath(CString(L"C:\\elsewhere\\AcctBook.exe"));
+    user.answers.push_back(Wide(other));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_EQ(dlg->m_strDbPath, Wide(other));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(other));
+    dlg->m_editScript.SetWindowText(L"select a from t");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select a from t; 执行成功。\r\na \r\n7 \r\n");
+
+    // A file that is not a database: the previous one is closed, the
+    // failure shown once, the file untouched.
+    auto text = dir.file("notes.zep");
+    WriteBytes(text, "these are not the books\r\n");
+    user.answers.push_back(Wide(text));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_FALSE(dlg->m_db.isOpen());
+    EXPECT_EQ(dlg->m_strDbPath, Wide(text));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！");
+    EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！", 0x60}}));
+    EXPECT_EQ(ReadBytes(text), "these are not the books\r\n");
+
+    // Statements then fail with the wrapper's words; nothing else is shown.
+    Command(ID_RUN_SCRIPT);
+    EXPECT_NE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"执行失败。原因："), CString::npos);
+    EXPECT_EQ(user.messages.size(), 1u);
+}
+
+TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
+{
+    Open();
+    Command(ID_SHRINK_DATABASE);
+    Command(ID_VERIFY_ACCOUNTS);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库完成！", 0x60}, {L"", L"校验账户数据完成！", 0x10}}));
+    EXPECT_EQ(dlg->m_monthList.size(), 2u);
+    dlg->m_editScript.SetWindowText(L"select count(*) from AccountMonth;select CurAmount from SettleAcct");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+              L"select count(*) from AccountMonth; 执行成功。\r\ncount(*) \r\n2 \r\n"
+              L"select CurAmount from SettleAcct; 执行成功。\r\nCurAmount \r\n74.0 \r\n");
+
+    // With no database open both fail, each with its own message only.
+    auto text = dir.file("notes.db");
+    WriteBytes(text, "plain text");
+    user.answers.push_back(Wide(text));
+    Command(ID_OPEN_DATABASE);
+    user.messages.clear();
+    Command(ID_SHRINK_DATABASE);
+    Command(ID_VERIFY_ACCOUNTS);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！", 0x40}, {L"", L"语句执行错误！", 0x40}}));
+}
+
+TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
+{
+    Open();
+    auto script = dir.file("a.sql");
+    // Code page 936 text: two statements on one line, a blank line.
+    WriteBytes(script, "select 1;select 2;\r\n\r\n-- \xd5\xcb\xcc\xd7\r\n");
+    user.answers.push_back(Wide(script));
+    Command(ID_LOAD_SCRIPT);
+    ASSERT_EQ(user.requests.size(), 1u);
+    EXPECT_EQ(user.requests[0].strFilter, L"支持文件格式(*.sql)|*.sql||");
+    EXPECT_EQ(user.requests[0].strDefExt, L"*.sql");
+    EXPECT_EQ(user.requests[0].dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 1;\r\nselect 2;\r\n-- 账套\r\n");
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    EXPECT_TRUE(user.messages.empty());
+
+    // Cancelled: nothing changes.
+    Command(ID_LOAD_SCRIPT);
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+
+    // No file there: the editor and the remembered path are emptied first.
+    user.answers.push_back(Wide(dir.file("missing.sql")));
+    Command(ID_LOAD_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"");
+    EXPECT_EQ(dlg->m_strScriptPath, L"");
+    EXPECT_EQ(user.messages, (Messages{{L"", L"加载文件不存在！", 0x40}}));
+
+    // Bytes that are not code page 936 load as U+FFFD with the rest of the
+    // file; the file itself is left as it was.
+    auto bad = dir.file("bad.sql");
+    WriteBytes(bad, "select 'a\xff';\r\nselect 3;\r\n");
+    user.answers.push_back(Wide(bad));
+    user.messages.clear();
+    Command(ID_LOAD_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'a\uFFFD';\r\nselect 3;\r\n");
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\n");
+
+    // Saving it back would need a character code page 936 lacks: refused,
+    // the file untouched.
+    Command(ID_SAVE_SCRIPT);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
+    EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\n");
+}
+
+TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
+{
+    Open();
+    auto a = dir.file("a.sql");
+    WriteBytes(a, "select 1;\r\n");
+    user.answers.push_back(Wide(a));
+    Command(ID_LOAD_SCRIPT);
+    dlg->m_editScript.SetWindowText(L"select '账';\r\nselect 2;");
+
+    // 另存为 asks even though a path is known; "*" removed, ".sql" added.
+    user.requests.clear();
+    user.answers.push_back(Wide(dir.path()) + L"\\b*");
+    Command(ID_SAVE_SCRIPT_AS);
+    ASSERT_EQ(user.requests.size(), 1u);
+    const FileDialogRequest& rq = user.requests[0];
+    EXPECT_FALSE(rq.bOpen);
+    EXPECT_EQ(rq.strTitle, L"请选择脚本保存位置");
+    EXPECT_EQ(rq.strFilter, L"sql 文件(*.sql)||");
+    EXPECT_EQ(rq.strDefExt, L"");
+    EXPECT_EQ(rq.strFileName, L"*.sql");
+    EXPECT_EQ(rq.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    const std::string saved = "select '\xd5\xcb';\r\nselect 2;\r\n\r\n";
+    EXPECT_EQ(ReadBytes(dir.file("b.sql")), saved);
+
+    // 保存 then writes to the loaded file without asking.
+    user.requests.clear();
+    Command(ID_SAVE_SCRIPT);
+    EXPECT_TRUE(user.requests.empty());
+    EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(a));
+
+    // Cancelled save-as and a folder that does not exist: nothing written,
+    // nothing reported.
+    Command(ID_SAVE_SCRIPT_AS);
+    user.answers.push_back(Wide(dir.path()) + L"\\no such folder\\c.sql");
+    Command(ID_SAVE_SCRIPT_AS);
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no such folder")));
+
+    // Text code page 936 cannot hold: "保存文件失败！" once, nothing written.
+    dlg->m_editScript.SetWindowText(L"select '\U0001F600';");
+    Command(ID_SAVE_SCRIPT);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
+    EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
+}
+
+TEST_F(MainWindow, SaveWithoutALoadedFileAsksForOne)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"select 1;");
+    Command(ID_SAVE_SCRIPT);  // cancelled
+    ASSERT_EQ(user.requests.size(), 1u);
+    EXPECT_EQ(user.requests[0].strTitle, L"请选择脚本保存位置");
+    EXPECT_TRUE(dir.names() == std::vector<std::string>{"data.zep"});
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "MainWindowFixture.h"
+
+#include "DefaultDatabase.h"
+#include "sqlite3.h"
+
+ScriptedUser::ScriptedUser()
+{
+    seam.fileDialog = [this](const FileDialogRequest& request) -> std::optional<CString> {
+        requests.push_back(request);
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<CString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+    seam.messageBox = [this](const CString& caption, const CString& text, UINT style) {
+        messages.push_back({caption, text, style});
+    };
+}
+
+void SetRunAppPath(const std::optional<CString>& value)
+{
+    const auto* key = reinterpret_cast<const wchar_t*>(kHostUninstallKey);
+    if (!value) {
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
+        return;
+    }
+    HKEY hkey = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hkey, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(hkey, reinterpret_cast<const wchar_t*>(kRunAppPathValue), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(value->c_str()),
+                   static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(hkey);
+}
+
+void MakeDatabase(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open16(file.wstring().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+const char kTinyAccountSet[] =
+    "create table SaleBills(BillID integer primary key, BillDate text, GetAmount real, IsSystem int);"
+    "create table PurBills(BillID integer primary key, BillDate text, GetAmount real, IsSystem int);"
+    "create table Account(AccountID integer primary key, AccountDate text, InAmount real,"
+    " OutAmount real, ProjectType int);"
+    "create table AccountMonth(AccountMonthID integer primary key, Month text, InAmount real,"
+    " OutAmount real, Balance real, SettleAcctID int, SettleAcctName text);"
+    "create table SettleAcct(SettleAcctID integer primary key, CurAmount real);"
+    "insert into SettleAcct values(1, 0);"
+    "insert into SaleBills values(1, '2024-01-10', 100, 0);"
+    "insert into PurBills values(1, '2024-02-03', 30, 0);"
+    "insert into Account values(1, '2024-02-20', 5, 1, 0);";
+
+CString ControlText(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    int n = GetWindowTextLengthW(control);
+    CString text(static_cast<size_t>(n) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), n + 1)));
+    return text;
+}
+
+CRect ChildRect(HWND dialog, int id)
+{
+    CRect rc;
+    GetWindowRect(GetDlgItem(dialog, id), &rc);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+void MainWindow::SetUp()
+{
+    defaultDb = dir.file("data.zep");
+    MakeDatabase(defaultDb, kTinyAccountSet);
+    SetRunAppPath((dir.path() / "AcctBook.exe").wstring());
+    SetModalSeam(&user.seam);
+}
+
+void MainWindow::TearDown()
+{
+    if (dlg && dlg->m_hWnd)
+        DestroyWindow(dlg->m_hWnd);
+    ::PumpUntil([&] { return !dlg || !dlg->m_hWnd; }, 5000);
+    dlg.reset();
+    SetModalSeam(nullptr);
+    SetRunAppPath(std::nullopt);
+}
+
+void MainWindow::Open()
+{
+    dlg = std::make_unique<CAcctMgrDlg>();
+    ASSERT_TRUE(dlg->Create());
+    ASSERT_NE(dlg->m_hWnd, nullptr);
+    UpdateWindow(dlg->m_hWnd);
+    Drain();
+}
+
+bool MainWindow::PumpUntil(const std::function<bool()>& done, unsigned timeoutMs)
+{
+    return ::PumpUntil(done, timeoutMs, [this](MSG& msg) {
+        if (dlg)
+            dlg->ProcessMessage(msg);
+        else
+            DispatchMessageW(&msg);
+    });
+}
+
+void MainWindow::Drain() { PumpUntil([] { return false; }, 0); }
+
+void MainWindow::Command(UINT id)
+{
+    PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Drain();
+}

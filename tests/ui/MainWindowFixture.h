@@ -1,0 +1,70 @@
+// The real main window, created from its template in this test program,
+// with the modal boxes answered and observed through the test seam and the
+// host product's registry entry pointing into a fresh folder.
+#pragma once
+
+#include "AcctMgrDlg.h"
+#include "MessagePump.h"
+#include "ModalSeam.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ShownMessage {
+    CString caption;
+    CString text;
+    UINT style;
+    bool operator==(const ShownMessage& o) const
+    {
+        return caption == o.caption && text == o.text && style == o.style;
+    }
+};
+
+// Answers file dialogs from a queue (nothing queued: the user cancels) and
+// records every request and message.
+struct ScriptedUser {
+    ModalSeam seam;
+    std::deque<std::optional<CString>> answers;
+    std::vector<FileDialogRequest> requests;
+    std::vector<ShownMessage> messages;
+    ScriptedUser();
+};
+
+// The host product's uninstall entry: set, removed, or left missing.
+void SetRunAppPath(const std::optional<CString>& value);
+
+// A database file made with the engine directly, holding `sql`.
+void MakeDatabase(const std::filesystem::path& file, const char* sql);
+
+// The account tables of a tiny account set with two months of records.
+extern const char kTinyAccountSet[];
+
+CString ControlText(HWND dialog, int id);
+CRect ChildRect(HWND dialog, int id);  // in the dialog's client coordinates
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window (as DoModal would, without its loop).
+    void Open();
+    // Pumps through the dialog's own loop step until done() holds.
+    bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 5000);
+    // Runs what is queued now through the dialog's loop step.
+    void Drain();
+    // Sends a command as the menu would (WM_COMMAND, code 0) and lets it run.
+    void Command(UINT id);
+    HWND Control(int id) const { return ::GetDlgItem(dlg->m_hWnd, id); }
+
+    TempDir dir;
+    std::filesystem::path defaultDb;  // data.zep in the host folder
+    ScriptedUser user;
+    std::unique_ptr<CAcctMgrDlg> dlg;
+};

@@ -1,0 +1,339 @@
+// The main window itself: start-up state, layout, keyboard, splitter,
+// painting and shape, closing.
+#include "MainWindowFixture.h"
+
+#include "FatalError.h"
+#include "MainLayout.h"
+#include "SkinMenuMgr.h"
+#include "resource.h"
+
+#include <algorithm>
+
+namespace {
+
+TEST(MainLayout, PlacesTheSevenControlsForAClientSize)
+{
+    // The editor's bottom is half the width less 59, whatever the height.
+    MainLayout l = ComputeMainLayout(822, 642);
+    EXPECT_EQ(l.rcClose, CRect(786, 0, 822, 24));
+    EXPECT_EQ(l.rcFile, CRect(10, 30, 70, 54));
+    EXPECT_EQ(l.rcOperate, CRect(70, 30, 130, 54));
+    EXPECT_EQ(l.rcScript, CRect(10, 59, 812, 352));
+    EXPECT_EQ(l.rcSplitter, CRect(10, 352, 812, 356));
+    EXPECT_EQ(l.rcOutput, CRect(10, 356, 812, 622));
+    EXPECT_EQ(l.rcStatus, CRect(10, 622, 812, 642));
+    EXPECT_EQ(ComputeMainLayout(823, 100).rcScript.bottom, 352);  // 411 - 59, truncated
+}
+
+TEST_F(MainWindow, StartsOnTheDefaultDatabaseLaidOutWithFocusInTheOutputPane)
+{
+    Open();
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_EQ(dlg->m_strDbPath, defaultDb.wstring());
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + defaultDb.wstring());
+    EXPECT_EQ(dlg->GetWindowText(), L"数据工坊");
+
+    LONG_PTR style = GetWindowLongPtrW(dlg->m_hWnd, GWL_STYLE);
+    EXPECT_EQ(style & WS_CAPTION, 0);
+    EXPECT_EQ(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0xB0000);
+
+    CRect client = dlg->GetClientRect();
+    MainLayout l = ComputeMainLayout(client.Width(), client.Height());
+    EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_BTN_CLOSE), l.rcClose);
+    EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_BTN_FILE), l.rcFile);
+    EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_BTN_OPERATE), l.rcOperate);
+    EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_EDIT_SCRIPT), l.rcScript);
+    EXPECT_EQ(CRect(dlg->m_splitter.GetWindowRect()).Height(), 4);
+    CRect bar = dlg->m_splitter.GetWindowRect();
+    MapWindowPoints(nullptr, dlg->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar, l.rcSplitter);
+    EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_EDIT_OUTPUT), l.rcOutput);
+    EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_BTN_STATUS), l.rcStatus);
+    EXPECT_EQ(dlg->m_splitter.m_nRangeMin, 90);
+    EXPECT_EQ(dlg->m_splitter.m_nRangeMax, 490);
+    // The placeholder stays hidden under the bar.
+    EXPECT_FALSE(IsWindowVisible(Control(IDC_SPLITTER)));
+
+    // Tab order is the template order; the bar has no tab stop.
+    const int order[] = {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE,
+                         IDC_BTN_CLOSE, IDC_BTN_STATUS, IDC_EDIT_OUTPUT};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg->m_hWnd, Control(order[i]), FALSE)), order[i + 1])
+            << "after " << order[i];
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(IDC_EDIT_OUTPUT); }));
+
+    // Both editors take text beyond the system's default limit.
+    for (int id : {IDC_EDIT_SCRIPT, IDC_EDIT_OUTPUT})
+        EXPECT_GT(static_cast<UINT>(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0)), 30000u);
+    CString big(100000, L'x');
+    dlg->m_editOutput.SetWindowText(big);
+    EXPECT_EQ(GetWindowTextLengthW(Control(IDC_EDIT_OUTPUT)), 100000);
+
+    // The fatal-error filter is in force from here on.
+    LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(nullptr);
+    EXPECT_EQ(current, &FatalErrorFilter);
+}
+
+struct DefaultPathCase {
+    const char* what;
+    std::optional<CString> runAppPath;  // relative to the test folder when it has a backslash
+    bool inFolder;                       // the value names a file in the test folder
+    CString expectedPath;                // relative to the test folder when inFolder
+    bool opens;
+};
+
+TEST_F(MainWindow, FindsTheDefaultDatabaseFromTheHostProductsEntry)
+{
+    const DefaultPathCase cases[] = {
+        {"install folder of the host program", CString(L"AcctBook.exe"), true, L"data.zep", true},
+        {"value ending in a backslash", CString(L""), true, L"data.zep", true},
+        {"no backslash: data.zep in the current folder", CString(L"AcctBook.exe"), false, L"data.zep", false},
+        {"no entry: the temporary database", std::nullopt, false, L"", true},
+    };
+    for (const DefaultPathCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<CString> value = c.runAppPath;
+        if (value && c.inFolder)
+            value = dir.path().wstring() + L"\\" + *value;
+        SetRunAppPath(value);
+        user.messages.clear();
+        Open();
+        CString expected = c.inFolder ? dir.path().wstring() + L"\\" + c.expectedPath : c.expectedPath;
+        EXPECT_EQ(dlg->m_strDbPath, expected);
+        EXPECT_EQ(dlg->m_db.isOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + expected);
+            EXPECT_TRUE(user.messages.empty());
+        } else {
+            EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！");
+            EXPECT_EQ(user.messages, (std::vector<ShownMessage>{{L"", L"打开数据库失败！", 0x60}}));
+        }
+        DestroyWindow(dlg->m_hWnd);
+        dlg.reset();
+    }
+}
+
+TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"select 1");
+    for (int id : {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE, IDC_BTN_CLOSE,
+                   IDC_BTN_STATUS}) {
+        SCOPED_TRACE(id);
+        SetFocus(Control(id));
+        dlg->m_editOutput.SetWindowText(L"");
+        PostMessageW(Control(id), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageW(Control(id), WM_KEYDOWN, VK_F9, 0x00430001);
+        EXPECT_TRUE(PumpUntil([&] { return !ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(); }));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 1; 执行成功。\r\n1 \r\n1 \r\n");
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
+    }
+    // An empty script runs nothing and keeps the output.
+    dlg->m_editScript.SetWindowText(L"");
+    PostMessageW(Control(IDC_EDIT_SCRIPT), WM_KEYDOWN, VK_F9, 0x00430001);
+    Drain();
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 1; 执行成功。\r\n1 \r\n1 \r\n");
+}
+
+TEST_F(MainWindow, AltF4EndsTheDialogWithoutTheCloseButtonsRelease)
+{
+    Open();
+    SetFocus(Control(IDC_EDIT_SCRIPT));
+    PostMessageW(Control(IDC_EDIT_SCRIPT), WM_SYSKEYDOWN, VK_F4, 0x203E0001);
+    EXPECT_TRUE(PumpUntil([&] { return dlg->IsEnded(); }));
+    EXPECT_EQ(dlg->GetResult(), IDCANCEL);
+    EXPECT_NE(dlg->m_hBkBitmap, nullptr);  // released by the destructor instead
+    EXPECT_TRUE(dlg->m_db.isOpen());
+}
+
+TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
+{
+    for (bool viaMenu : {false, true}) {
+        SCOPED_TRACE(viaMenu ? "退出" : "close button");
+        Open();
+        Command(ID_VERIFY_ACCOUNTS);
+        ASSERT_FALSE(dlg->m_monthList.empty());
+        if (viaMenu)
+            Command(ID_EXIT);
+        else
+            SendMessageW(Control(IDC_BTN_CLOSE), BM_CLICK, 0, 0);
+        Drain();
+        EXPECT_TRUE(dlg->IsEnded());
+        EXPECT_EQ(dlg->GetResult(), IDCANCEL);
+        EXPECT_EQ(dlg->m_hBkBitmap, nullptr);
+        EXPECT_TRUE(dlg->m_monthList.empty());
+        EXPECT_FALSE(dlg->m_db.isOpen());
+        DestroyWindow(dlg->m_hWnd);
+        dlg.reset();
+    }
+}
+
+// Drives the tracked popup menu from a thread timer: the menu's own loop
+// dispatches it.
+struct MenuDriver {
+    static std::vector<WPARAM> keys;
+    static int itemCount;
+    static bool hasSeparatorAt1;
+    static POINT menuTopLeft;
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        if (!menu || !IsWindowVisible(menu))
+            return;
+        KillTimer(nullptr, id);
+        auto hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        itemCount = GetMenuItemCount(hmenu);
+        hasSeparatorAt1 = (GetMenuState(hmenu, 1, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        RECT rc;
+        GetWindowRect(menu, &rc);
+        menuTopLeft = {rc.left, rc.top};
+        for (WPARAM key : keys)
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+    }
+};
+std::vector<WPARAM> MenuDriver::keys;
+int MenuDriver::itemCount = 0;
+bool MenuDriver::hasSeparatorAt1 = false;
+POINT MenuDriver::menuTopLeft = {0, 0};
+
+TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"select 2");
+    CSkinMenuMgr* skin = CSkinMenuMgr::GetInstance();
+    struct Case {
+        int button;
+        std::vector<WPARAM> keys;
+        int items;
+        bool separator;
+        bool runs;
+    } cases[] = {
+        {IDC_BTN_OPERATE, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 3, false, true},  // 执行脚本(F9)
+        {IDC_BTN_OPERATE, {VK_ESCAPE}, 3, false, false},                            // dismissed
+        {IDC_BTN_FILE, {VK_ESCAPE}, 6, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        dlg->m_editOutput.SetWindowText(L"");
+        MenuDriver::keys = c.keys;
+        MenuDriver::itemCount = 0;
+        int enabled = skin->m_nEnableCount, disabled = skin->m_nDisableCount;
+        SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
+        // The click returns once the menu has closed.
+        SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(Control(c.button)));
+        Drain();
+        EXPECT_EQ(MenuDriver::itemCount, c.items);
+        EXPECT_EQ(MenuDriver::hasSeparatorAt1, c.separator);
+        CRect button;
+        GetWindowRect(Control(c.button), &button);
+        EXPECT_EQ(MenuDriver::menuTopLeft.x, button.left);
+        EXPECT_EQ(MenuDriver::menuTopLeft.y, button.bottom + 2);
+        // The skin bracket: switched on for this menu, off after it.
+        EXPECT_EQ(skin->m_nEnableCount, enabled + 1);
+        EXPECT_EQ(skin->m_nDisableCount, disabled + 1);
+        EXPECT_FALSE(skin->m_bActive);
+        EXPECT_EQ(skin->m_hOwner, dlg->m_hWnd);
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(), !c.runs);
+        EXPECT_TRUE(user.messages.empty());
+    }
+}
+
+TEST_F(MainWindow, SplitterDragIsClampedAndMovesBothPanesEdges)
+{
+    Open();
+    for (int target : {20, 700, 300}) {
+        SCOPED_TRACE(target);
+        CRect script = ChildRect(dlg->m_hWnd, IDC_EDIT_SCRIPT);
+        CRect output = ChildRect(dlg->m_hWnd, IDC_EDIT_OUTPUT);
+        CRect bar = dlg->m_splitter.GetWindowRect();
+        MapWindowPoints(nullptr, dlg->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+        int startCentre = bar.top + bar.Height() / 2;
+        HWND hbar = dlg->m_splitter.m_hWnd;
+        SendMessageW(hbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+        SendMessageW(hbar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, target - bar.top));
+        SendMessageW(hbar, WM_LBUTTONUP, 0, MAKELPARAM(5, target - bar.top));
+        Drain();
+        int expectedCentre = std::clamp(target, 90, 490);
+        int delta = expectedCentre - startCentre;
+        CRect moved = dlg->m_splitter.GetWindowRect();
+        MapWindowPoints(nullptr, dlg->m_hWnd, reinterpret_cast<POINT*>(&moved), 2);
+        EXPECT_EQ((moved.top + moved.bottom) / 2, expectedCentre);
+        EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_EDIT_SCRIPT),
+                  CRect(script.left, script.top, script.right, script.bottom + delta));
+        EXPECT_EQ(ChildRect(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+                  CRect(output.left, output.top + delta, output.right, output.bottom));
+    }
+}
+
+COLORREF ScreenPixel(HWND hwnd, int x, int y)
+{
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+bool TitleHasInk(HWND hwnd, const CRect& client)
+{
+    // The title is dark blue on a light band: look for a dark pixel.
+    for (int y = 7; y < 27; ++y)
+        for (int x = 32; x < client.right - 60 && x < 200; ++x) {
+            COLORREF c = ScreenPixel(hwnd, x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 140)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(MainWindow, PaintsBackgroundTitleAndShapeFromOnePicture)
+{
+    Open();
+    HWND hwnd = dlg->m_hWnd;
+    CRect client = dlg->GetClientRect();
+    ASSERT_NE(dlg->m_hBkBitmap, nullptr) << "skin2\\standard\\windowbk.bmp beside the test program";
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    CRgn region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(hwnd, region.GetSafeHandle()), ERROR);
+    // The rounded corner is key-coloured in the picture: cut from the shape.
+    EXPECT_FALSE(PtInRegion(region.GetSafeHandle(), 0, 0));
+    EXPECT_FALSE(PtInRegion(region.GetSafeHandle(), client.right - 1, client.bottom - 1));
+    EXPECT_TRUE(PtInRegion(region.GetSafeHandle(), client.right / 2, client.bottom / 2));
+    EXPECT_TRUE(PtInRegion(region.GetSafeHandle(), 5, client.bottom / 2));
+    EXPECT_TRUE(TitleHasInk(hwnd, client));
+
+    // An empty title draws none; the shape is unaffected.
+    dlg->SetWindowText(L"");
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(TitleHasInk(hwnd, client));
+    dlg->SetWindowText(L"数据工坊");
+
+    // Without the background: white, the title, and a shape with no cut.
+    DeleteObject(dlg->m_hBkBitmap);
+    dlg->m_hBkBitmap = nullptr;
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_NE(GetWindowRgn(hwnd, region.GetSafeHandle()), ERROR);
+    EXPECT_TRUE(PtInRegion(region.GetSafeHandle(), 0, 0));
+    EXPECT_TRUE(PtInRegion(region.GetSafeHandle(), client.right - 1, client.bottom - 1));
+    EXPECT_EQ(ScreenPixel(hwnd, 5, client.bottom / 2), RGB(255, 255, 255));
+    EXPECT_TRUE(TitleHasInk(hwnd, client));
+}
+
+TEST(FatalError, ShowsTheCodeAsASignedNumberAndEndsTheProcess)
+{
+    EXPECT_EQ(FatalErrorText(0xC0000005), L"很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819");
+    ScriptedUser user;
+    SetModalSeam(&user.seam);
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    EXCEPTION_POINTERS pointers{&record, nullptr};
+    EXPECT_EQ(FatalErrorFilter(&pointers), EXCEPTION_EXECUTE_HANDLER);
+    SetModalSeam(nullptr);
+    EXPECT_EQ(user.messages,
+              (std::vector<ShownMessage>{{L"", L"很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819", 0x40}}));
+}
+
+}  // namespace

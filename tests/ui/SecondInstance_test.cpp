@@ -1,0 +1,97 @@
+// The real program, started twice: the second copy ends at once and brings
+// the first one's window to the front.
+#include "MainWindowFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+std::wstring ProgramBesideThisOne()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return (std::filesystem::path(self).parent_path() / "AcctMgr.exe").wstring();
+}
+
+PROCESS_INFORMATION Start(const std::wstring& exe)
+{
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + exe + L"\"";
+    EXPECT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    return pi;
+}
+
+DWORD WaitForExit(const PROCESS_INFORMATION& pi)
+{
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+struct TitleCount {
+    const wchar_t* title;
+    int n;
+};
+
+BOOL CALLBACK CountTitled(HWND hwnd, LPARAM lp)
+{
+    auto* c = reinterpret_cast<TitleCount*>(lp);
+    wchar_t text[64] = {};
+    GetWindowTextW(hwnd, text, 64);
+    if (lstrcmpW(text, c->title) == 0)
+        ++c->n;
+    return TRUE;
+}
+
+int WindowsTitled(const wchar_t* title)
+{
+    TitleCount count{title, 0};
+    EnumWindows(&CountTitled, reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
+CString TextOfOtherProcessControl(HWND dialog, int id)
+{
+    wchar_t text[512] = {};
+    SendMessageW(GetDlgItem(dialog, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("data.zep"), kTinyAccountSet);
+    SetRunAppPath(dir.path().wstring() + L"\\AcctBook.exe");
+    const std::wstring exe = ProgramBesideThisOne();
+
+    PROCESS_INFORMATION first = Start(exe);
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        window = FindWindowW(nullptr, L"数据工坊");
+        return window && IsWindowVisible(window);
+    }, 30000));
+    // The real program found the account set through the registry.
+    EXPECT_EQ(TextOfOtherProcessControl(window, 1007), L"当前数据库:" + dir.file("data.zep").wstring());
+
+    // Put a window of ours in front, then start the second copy.
+    HWND ours = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(ours);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == ours; }));
+
+    EXPECT_EQ(WaitForExit(Start(exe)), 0u);
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
+    EXPECT_EQ(WindowsTitled(L"数据工坊"), 1);
+
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(1024, 0), 0);  // 退出
+    EXPECT_EQ(WaitForExit(first), 0u);
+    DestroyWindow(ours);
+    SetRunAppPath(std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The program's only window: a caption-less dialog painted from a skin
+// bitmap, holding the script editor, the output pane, the splitter between
+// them, the two menu buttons, the close button and the status line. It owns
+// the database tools' state (through CAcctDbTools).
+#pragma once
+
+#include "AcctDbTools.h"
+#include "BaseControl.h"
+#include "CommandMenus.h"
+#include "Controls.h"
+#include "Dialog.h"
+#include "Gdi.h"
+#include "SplitterBar.h"
+
+class CAcctMgrDlg : public CDialog, public CAcctDbTools {
+public:
+    explicit CAcctMgrDlg(CWnd* pParent = nullptr);
+    ~CAcctMgrDlg() override;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Handlers.
+    BOOL OnInitDialog() override;
+    void OnPaint();
+    HCURSOR OnQueryDragIcon() const { return reinterpret_cast<HCURSOR>(m_hIcon); }
+    void OnSize();
+    void OnBtnClose();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnBtnFile();
+    void OnBtnOperate();
+    void OnMenuCommand(UINT nID);
+
+    CSkinBtn m_btnStatus;
+    CEdit m_editOutput;
+    CSkinBtn m_btnOperate;
+    CSkinBtn m_btnFile;
+    CSkinBtn m_btnClose;
+    CEdit m_editScript;
+    HICON m_hIcon = nullptr;
+    CSplitterBar m_splitter;
+    CHollinWTS m_wts;
+    HBITMAP m_hBkBitmap = nullptr;
+    CFont m_font;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void LayoutControls();
+    void DrawTitle(HDC dc, const CRect& client) const;
+    template <size_t N>
+    void TrackCommandMenu(int buttonId, const CommandMenuItem (&items)[N]);
+};

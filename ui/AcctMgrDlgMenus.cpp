@@ -1,0 +1,52 @@
+// The menu buttons, the command dispatch and the keyboard filter.
+#include "AcctMgrDlg.h"
+
+#include "Menu.h"
+#include "SkinMenuMgr.h"
+#include "resource.h"
+
+template <size_t N>
+void CAcctMgrDlg::TrackCommandMenu(int buttonId, const CommandMenuItem (&items)[N])
+{
+    // Built anew on every click; no handle outlives the handler.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (const CommandMenuItem& item : items)
+        menu.AppendMenu(item.nID ? MF_STRING : MF_SEPARATOR, item.nID, item.pszText);
+    CRect button;
+    ::GetWindowRect(::GetDlgItem(m_hWnd, buttonId), &button);
+    CSkinMenuMgr::GetInstance()->EnableSkin(TRUE, menu.GetSafeHmenu(), m_hWnd);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, button.left, button.bottom + 2, m_hWnd);
+    menu.DestroyMenu();
+    CSkinMenuMgr::GetInstance()->EnableSkin(FALSE, menu.GetSafeHmenu(), m_hWnd);
+}
+
+void CAcctMgrDlg::OnBtnFile() { TrackCommandMenu(IDC_BTN_FILE, kFileMenu); }
+
+void CAcctMgrDlg::OnBtnOperate() { TrackCommandMenu(IDC_BTN_OPERATE, kOperateMenu); }
+
+void CAcctMgrDlg::OnMenuCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_OPEN_DATABASE: OnOpenDatabase(); break;
+    case ID_LOAD_SCRIPT: OnLoadScript(); break;
+    case ID_SAVE_SCRIPT: OnSaveScript(); break;
+    case ID_SAVE_SCRIPT_AS: SaveScript(CString()); break;
+    case ID_EXIT: OnBtnClose(); break;
+    case ID_SHRINK_DATABASE: OnShrinkDatabase(); break;
+    case ID_VERIFY_ACCOUNTS: OnVerifyAccounts(); break;
+    case ID_RUN_SCRIPT: OnRunScript(); break;
+    default: break;  // inside the range but no item
+    }
+}
+
+BOOL CAcctMgrDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+        return TRUE;  // Escape never ends the dialog
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F9) {
+        OnRunScript();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
