@@ -5,6 +5,8 @@
 #include "CommandMenus.h"
 #include "resource.h"
 
+#include "sqlite3.h"
+
 #include <commdlg.h>
 
 namespace {
@@ -79,6 +81,30 @@ TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
     Command(ID_SHRINK_DATABASE);
     Command(ID_VERIFY_ACCOUNTS);
     EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！", 0x40}, {L"", L"语句执行错误！", 0x40}}));
+}
+
+TEST_F(MainWindow, ShrinkOfALockedAccountSetWaitsThenFailsAndLosesNothing)
+{
+    Open();
+    // The host product holds a write transaction on the same file.
+    sqlite3* host = nullptr;
+    ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(host, "begin exclusive; insert into SaleBills values(2, '2024-03-01', 9, 0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Command(ID_SHRINK_DATABASE);  // after the busy timeout
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！", 0x40}}));
+    ASSERT_EQ(sqlite3_exec(host, "commit;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(host);
+
+    user.messages.clear();
+    Command(ID_SHRINK_DATABASE);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库完成！", 0x60}}));
+    dlg->m_editScript.SetWindowText(L"select * from pragma_integrity_check;select count(*) from SaleBills");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+              L"select * from pragma_integrity_check; 执行成功。\r\nintegrity_check \r\nok \r\n"
+              L"select count(*) from SaleBills; 执行成功。\r\ncount(*) \r\n2 \r\n");
 }
 
 TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)

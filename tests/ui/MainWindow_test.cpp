@@ -8,6 +8,8 @@
 #include "resource.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -231,7 +233,8 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
         GetWindowRect(Control(c.button), &button);
         EXPECT_EQ(MenuDriver::menuTopLeft.x, button.left);
         EXPECT_EQ(MenuDriver::menuTopLeft.y, button.bottom + 2);
-        // The skin bracket: switched on for this menu, off after it.
+        // The skin bracket: switched on for this menu, off after it. The
+        // manager only records it so far; the system draws the menus.
         EXPECT_EQ(skin->m_nEnableCount, enabled + 1);
         EXPECT_EQ(skin->m_nDisableCount, disabled + 1);
         EXPECT_FALSE(skin->m_bActive);
@@ -334,6 +337,52 @@ TEST(FatalError, ShowsTheCodeAsASignedNumberAndEndsTheProcess)
     SetModalSeam(nullptr);
     EXPECT_EQ(user.messages,
               (std::vector<ShownMessage>{{L"", L"很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819", 0x40}}));
+}
+
+// Run by the next test in a process of its own: starts the window, then
+// makes an access violation no handler catches.
+TEST(FatalErrorChild, CrashesAfterStart)
+{
+    const char* report = std::getenv("ACCTMGR_CRASH_REPORT");
+    if (!report)
+        GTEST_SKIP() << "started by FatalError.AnAccessViolationAfterStartShowsTheMessageAndEnds";
+    static std::string reportPath = report;
+    static ModalSeam seam;
+    seam.messageBox = [](const CString&, const CString& text, UINT style) {
+        std::ofstream out(reportPath, std::ios::binary | std::ios::app);
+        CString line = FormatText(L"%u:", style) + text + L"\n";
+        out.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(line.size() * 2));
+    };
+    SetModalSeam(&seam);
+    static CAcctMgrDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+
+TEST(FatalError, AnAccessViolationAfterStartShowsTheMessageAndEnds)
+{
+    TempDir dir;
+    auto report = dir.file("report.txt");
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring cmd = L"\"" + std::wstring(self) +
+                       L"\" --gtest_filter=FatalErrorChild.CrashesAfterStart --gtest_catch_exceptions=0";
+    SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", report.wstring().c_str());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessW(self, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0xC0000005u);
+    std::string bytes = ReadBytes(report);
+    CString shown(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(shown.find(L"64:很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819\n"), CString::npos);
 }
 
 }  // namespace
