@@ -55,8 +55,6 @@ CRect CWnd::GetWindowRect() const
     return rc;
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return WndMapFind(::GetDlgItem(m_hWnd, id)); }
-
 CWnd* CWnd::FromHandle(HWND hwnd) { return WndMapFind(hwnd); }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

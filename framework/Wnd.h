@@ -19,7 +19,6 @@ public:
     virtual ~CWnd();
 
     HWND m_hWnd = nullptr;
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
     // Routes the window's messages through WindowProc; false if the window
     // is already held by another object.
@@ -32,7 +31,6 @@ public:
     void SetWindowText(const CString& text) const;
     CRect GetClientRect() const;
     CRect GetWindowRect() const;  // screen coordinates
-    CWnd* GetDlgItem(int id) const;  // the object holding the child, or null
 
     // The object holding hwnd, if any.
     static CWnd* FromHandle(HWND hwnd);
@@ -50,10 +48,6 @@ public:
 protected:
     // Called once the object holds its window (a control may set styles).
     virtual void PreSubclassWindow();
-
-public:
-
-protected:
     // The default handling of the message being processed now.
     LRESULT Default();
 

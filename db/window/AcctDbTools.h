@@ -11,6 +11,8 @@
 #include "SkinBtn.h"
 #include "Text.h"
 
+#include <optional>
+
 class CAcctDbTools {
 public:
     // The controls belong to the window that derives from this class; they
@@ -36,6 +38,11 @@ public:
     AccountMonthList m_monthList;
 
 private:
+    // The system's file dialog over the window, with the options both kinds
+    // use (no read-only box, a prompt before overwriting).
+    std::optional<CString> AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
+                                      const wchar_t* defExt, const wchar_t* fileName) const;
+
     CWnd& m_owner;
     CSkinBtn& m_status;
     CEdit& m_script;

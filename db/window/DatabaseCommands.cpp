@@ -36,15 +36,24 @@ void CAcctDbTools::OpenDatabase()
     }
 }
 
-void CAcctDbTools::OnOpenDatabase()
+std::optional<CString> CAcctDbTools::AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
+                                               const wchar_t* defExt, const wchar_t* fileName) const
 {
     FileDialogRequest request;
-    request.bOpen = true;
-    request.strFilter = L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||";
-    request.strDefExt = L"*.zep";
+    request.bOpen = bOpen;
+    request.strTitle = title;
+    request.strFilter = filter;
+    request.strDefExt = defExt;
+    request.strFileName = fileName;
     request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     request.hOwner = m_owner.m_hWnd;
-    std::optional<CString> chosen = ShowFileDialog(request);
+    return ShowFileDialog(request);
+}
+
+void CAcctDbTools::OnOpenDatabase()
+{
+    std::optional<CString> chosen =
+        AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"*.zep", L"");
     if (!chosen)
         return;
     m_strDbPath = *chosen;

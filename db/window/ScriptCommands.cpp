@@ -2,11 +2,8 @@
 #include "AcctDbTools.h"
 
 #include "BaseControl.h"
-#include "FileDialog.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
-
-#include <commdlg.h>
 
 void CAcctDbTools::OnRunScript()
 {
@@ -21,13 +18,7 @@ void CAcctDbTools::OnRunScript()
 
 void CAcctDbTools::OnLoadScript()
 {
-    FileDialogRequest request;
-    request.bOpen = true;
-    request.strFilter = L"支持文件格式(*.sql)|*.sql||";
-    request.strDefExt = L"*.sql";
-    request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.hOwner = m_owner.m_hWnd;
-    std::optional<CString> chosen = ShowFileDialog(request);
+    std::optional<CString> chosen = AskForFile(true, L"", L"支持文件格式(*.sql)|*.sql||", L"*.sql", L"");
     if (!chosen)
         return;
     // Forgotten before the file is looked at: a failed load leaves nothing.
@@ -54,14 +45,7 @@ void CAcctDbTools::OnSaveScript() { SaveScript(m_strScriptPath); }
 void CAcctDbTools::SaveScript(CString path)
 {
     if (path.empty()) {
-        FileDialogRequest request;
-        request.bOpen = false;
-        request.strTitle = L"请选择脚本保存位置";
-        request.strFilter = L"sql 文件(*.sql)||";
-        request.strFileName = L"*.sql";
-        request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-        request.hOwner = m_owner.m_hWnd;
-        std::optional<CString> chosen = ShowFileDialog(request);
+        std::optional<CString> chosen = AskForFile(false, L"请选择脚本保存位置", L"sql 文件(*.sql)||", L"", L"*.sql");
         if (!chosen)
             return;
         path = *chosen;
