@@ -7,6 +7,25 @@
 static_assert(sizeof(RunRect) == sizeof(RECT), "runs are copied as region rectangles");
 static_assert(sizeof(RGNDATAHEADER) % sizeof(RECT) == 0, "the region header is whole rectangles");
 
+namespace {
+
+// A bitmap's pixels in one call, as 32 bpp top-down rows.
+bool ReadBitmapPixels(HDC dc, HBITMAP bitmap, int width, int height, std::vector<uint32_t>& pixels)
+{
+    BITMAPINFO request{};
+    request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    request.bmiHeader.biWidth = width;
+    request.bmiHeader.biHeight = -height;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    request.bmiHeader.biCompression = BI_RGB;
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    return GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &request, DIB_RGB_COLORS) ==
+           height;
+}
+
+}  // namespace
+
 CString CHollinWTS::GetWorkPath(int)
 {
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -37,6 +56,8 @@ int CHollinWTS::Draw9grid(HBITMAP image, HDC dc, CRect destination, CRect margin
     BITMAP info{};
     if (!image || !dc || !GetObjectW(image, sizeof info, &info))
         return 0;
+    // Read before the image is selected: GetDIBits wants it free.
+    const bool haveImagePixels = ReadBitmapPixels(dc, image, info.bmWidth, info.bmHeight, m_vecImagePixels);
     CMemoryDC source(dc);
     if (!source.m_hDC)
         return 0;
@@ -50,6 +71,16 @@ int CHollinWTS::Draw9grid(HBITMAP image, HDC dc, CRect destination, CRect margin
     for (const GridPart& part : NineGridParts(info.bmWidth, info.bmHeight, dest, borders)) {
         const GridBox& s = part.source;
         const GridBox& d = part.destination;
+        uint32_t pixel = 0;
+        if (haveImagePixels && UniformBox(m_vecImagePixels.data(), info.bmWidth, s, pixel)) {
+            // One colour stretched is that colour: fill it (a plain body
+            // would otherwise cost most of the paint of a large window).
+            CBrush brush(CreateSolidBrush(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+            RECT rc{d.left, d.top, d.right, d.bottom};
+            if (brush && FillRect(dc, &rc, brush.GetSafeHandle()))
+                ++drawn;
+            continue;
+        }
         if (StretchBlt(dc, d.left, d.top, d.Width(), d.Height(), source.m_hDC, s.left, s.top, s.Width(),
                        s.Height(), SRCCOPY))
             ++drawn;
@@ -96,17 +127,7 @@ bool CHollinWTS::ReadPicture(HDC dc, int& width, int& height)
         return false;
     width = info.bmWidth;
     height = info.bmHeight;
-    // All pixels in one call, as 32 bpp top-down rows.
-    BITMAPINFO request{};
-    request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    request.bmiHeader.biWidth = width;
-    request.bmiHeader.biHeight = -height;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    request.bmiHeader.biCompression = BI_RGB;
-    m_vecPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    return GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), m_vecPixels.data(), &request,
-                     DIB_RGB_COLORS) == height;
+    return ReadBitmapPixels(dc, bitmap, width, height, m_vecPixels);
 }
 
 // Wine's ExtCreateRegion adds rectangles one union at a time, which grows

@@ -41,6 +41,7 @@ private:
 
     // Kept from one paint to the next: a window repaints at the same size.
     std::vector<uint32_t> m_vecPixels;
+    std::vector<uint32_t> m_vecImagePixels;  // the nine-grid image's
     std::vector<RunRect> m_vecRuns;
     std::vector<RECT> m_vecRegionData;
     // The region last set: its window, its offset and its runs. (Reading

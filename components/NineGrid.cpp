@@ -63,3 +63,18 @@ std::vector<GridPart> NineGridParts(int imageWidth, int imageHeight, const GridB
     }
     return parts;
 }
+
+bool UniformBox(const uint32_t* pixels, int width, const GridBox& box, uint32_t& value)
+{
+    if (box.Width() <= 0 || box.Height() <= 0)
+        return false;
+    const uint32_t first = pixels[static_cast<size_t>(box.top) * width + box.left] & 0xFFFFFFu;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * width;
+        for (int x = box.left; x < box.right; ++x)
+            if ((row[x] & 0xFFFFFFu) != first)
+                return false;
+    }
+    value = first;
+    return true;
+}

@@ -3,6 +3,7 @@
 // arithmetic with no Win32 in it, so that it is tested in both builds.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct GridBox {
@@ -32,3 +33,9 @@ struct GridPart {
 // positive sizes. Row by row, left to right.
 std::vector<GridPart> NineGridParts(int imageWidth, int imageHeight, const GridBox& destination,
                                     const GridBox& margins);
+
+// True when every pixel of box in an image of `width` pixels a row (rows one
+// after the other, any 32-bit layout) is the same; that value goes to
+// `value`. Such a part is filled rather than stretched: the same pixels for
+// a fraction of the cost over a large window.
+bool UniformBox(const uint32_t* pixels, int width, const GridBox& box, uint32_t& value);

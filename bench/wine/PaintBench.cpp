@@ -28,7 +28,7 @@ struct Timer {
 void PrintSteps(CAcctMgrDlg& dlg)
 {
     const int runs = 50;
-    std::vector<double> steps[5];
+    std::vector<double> steps[6];
     CRect client = dlg.GetClientRect();
     HDC screen = GetDC(dlg.m_hWnd);
     for (int i = 0; i < runs; ++i) {
@@ -37,9 +37,10 @@ void PrintSteps(CAcctMgrDlg& dlg)
         CBitmap picture;
         picture.CreateCompatibleBitmap(screen, client.Width(), client.Height());
         CSelectObject select(mem.m_hDC, picture.GetSafeHandle());
+        steps[0].push_back(t.Lap());
         CBrush white(CreateSolidBrush(RGB(255, 255, 255)));
         FillRect(mem.m_hDC, &client, white.GetSafeHandle());
-        steps[0].push_back(t.Lap());
+        steps[5].push_back(t.Lap());
         dlg.m_wts.Draw9grid(dlg.m_hBkBitmap, mem.m_hDC, client, CRect(25, 40, 10, 50), 0);
         steps[1].push_back(t.Lap());
         CFont font;
@@ -55,8 +56,9 @@ void PrintSteps(CAcctMgrDlg& dlg)
         steps[4].push_back(t.Lap());
     }
     ReleaseDC(dlg.m_hWnd, screen);
-    const char* names[] = {"picture and white fill", "nine-grid", "title", "region", "copy to the window"};
-    for (int k = 0; k < 5; ++k) {
+    const char* names[] = {"off-screen picture", "nine-grid", "title", "region", "copy to the window",
+                           "white fill"};
+    for (int k : {0, 5, 1, 2, 3, 4}) {
         std::sort(steps[k].begin(), steps[k].end());
         std::printf("  %-24s median %.2f ms\n", names[k], steps[k][runs / 2]);
     }

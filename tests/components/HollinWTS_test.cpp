@@ -62,6 +62,24 @@ TEST(Draw9grid, CopiesCornersUnscaledAndStretchesTheRest)
     DeleteObject(image);
 }
 
+TEST(Draw9grid, StretchesACentreThatIsNotOneColour)
+{
+    // Left half of the centre red, right half blue: stretched, not filled.
+    auto halves = [](int x, int y) {
+        if (Column(x) == 1 && Row(y) == 1)
+            return x < kImageW / 2 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+        return ImagePixel(x, y);
+    };
+    HBITMAP image = MakeBitmap(kImageW, kImageH, halves);
+    DibCanvas canvas(140, 100, kBackground);
+    CHollinWTS wts;
+    EXPECT_EQ(wts.Draw9grid(image, canvas.dc(), CRect(0, 0, 140, 100), kMargins, 0), 9);
+    EXPECT_EQ(canvas.At(20, 50), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(110, 50), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(0, 0), ImagePixel(0, 0));
+    DeleteObject(image);
+}
+
 TEST(Draw9grid, DestinationSmallerThanTheMarginsStaysInside)
 {
     HBITMAP image = MakeBitmap(kImageW, kImageH, ImagePixel);

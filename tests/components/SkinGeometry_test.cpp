@@ -10,6 +10,33 @@
 
 namespace {
 
+// ---- uniform parts ----
+
+TEST(UniformBox, OneValueAcrossTheBoxIgnoringTheTopByte)
+{
+    // 4 x 3: a 2 x 2 block of 7s (one with a different top byte) at the right.
+    const uint32_t pixels[] = {1, 2, 7, 0xFF000007u,
+                               3, 4, 7, 7,
+                               5, 6, 8, 7};
+    struct {
+        GridBox box;
+        bool uniform;
+        uint32_t value;
+    } cases[] = {
+        {{2, 0, 4, 2}, true, 7},
+        {{2, 0, 4, 3}, false, 0},  // the 8 below
+        {{0, 0, 1, 1}, true, 1},
+        {{1, 1, 1, 2}, false, 0},  // empty
+    };
+    for (const auto& c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(UniformBox(pixels, 4, c.box, value), c.uniform);
+        if (c.uniform) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
 // ---- nine-grid parts ----
 
 struct GridCase {
