@@ -325,6 +325,25 @@ TEST_F(MainWindow, PaintsBackgroundTitleAndShapeFromOnePicture)
     EXPECT_TRUE(TitleHasInk(hwnd, client));
 }
 
+TEST_F(MainWindow, MaximisedKeepsItsLayoutWhileBackgroundAndShapeFollowTheSize)
+{
+    Open();
+    HWND hwnd = dlg->m_hWnd;
+    CRect before = dlg->GetClientRect();
+    CRect script = ChildRect(hwnd, IDC_EDIT_SCRIPT), status = ChildRect(hwnd, IDC_BTN_STATUS);
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetClientRect().Width() > before.Width(); }));
+    UpdateWindow(hwnd);
+    CRect after = dlg->GetClientRect();
+    EXPECT_EQ(ChildRect(hwnd, IDC_EDIT_SCRIPT), script);
+    EXPECT_EQ(ChildRect(hwnd, IDC_BTN_STATUS), status);
+    CRgn region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(hwnd, region.GetSafeHandle()), ERROR);
+    // The rounded corner is now at the new size; the old one is inside.
+    EXPECT_FALSE(PtInRegion(region.GetSafeHandle(), after.right - 1, after.bottom - 1));
+    EXPECT_TRUE(PtInRegion(region.GetSafeHandle(), before.right - 1, before.bottom - 1));
+}
+
 TEST(FatalError, ShowsTheCodeAsASignedNumberAndEndsTheProcess)
 {
     EXPECT_EQ(FatalErrorText(0xC0000005), L"很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819");

@@ -88,6 +88,13 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
     EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
     EXPECT_EQ(WindowsTitled(L"数据工坊"), 1);
 
+    // Minimised, it is shown but stays minimised.
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }));
+    EXPECT_EQ(WaitForExit(Start(exe)), 0u);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(1024, 0), 0);  // 退出
     EXPECT_EQ(WaitForExit(first), 0u);
     DestroyWindow(ours);
