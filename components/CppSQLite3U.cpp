@@ -237,6 +237,12 @@ int CppSQLite3Query::getIntField(const char16_t* name, int nullValue) const
     return fieldIsNull(col) ? nullValue : sqlite3_column_int(m_pVM, col);
 }
 
+std::int64_t CppSQLite3Query::getInt64Field(const char16_t* name, std::int64_t nullValue) const
+{
+    int col = fieldIndex(name);
+    return fieldIsNull(col) ? nullValue : sqlite3_column_int64(m_pVM, col);
+}
+
 double CppSQLite3Query::getFloatField(const char16_t* name, double nullValue) const
 {
     int col = fieldIndex(name);

@@ -5,6 +5,7 @@
 // CppSQLite3Exception with the engine's own message. Portable: no Win32.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -51,6 +52,8 @@ public:
     bool fieldIsNull(int col) const;
 
     int getIntField(const char16_t* name, int nullValue = 0) const;
+    // All 64 bits of an integer column (row ids do not fit in an int).
+    std::int64_t getInt64Field(const char16_t* name, std::int64_t nullValue = 0) const;
     double getFloatField(const char16_t* name, double nullValue = 0.0) const;
     const char16_t* getStringField(const char16_t* name, const char16_t* nullValue = u"") const;
 

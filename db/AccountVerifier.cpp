@@ -75,7 +75,7 @@ std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view l
     return FormatSql(kMonthSumTemplate, {first, last, first, last, first, last});
 }
 
-std::u16string MonthUpdate(double in, double out, double balance, int monthId)
+std::u16string MonthUpdate(double in, double out, double balance, std::int64_t monthId)
 {
     return FormatSql(kMonthUpdateTemplate, {FormatFixed(in, 2), FormatFixed(out, 2),
                                             FormatFixed(balance, 2), FormatInt(monthId)});
@@ -280,7 +280,8 @@ void ReadMonthList(CppSQLite3DB& db, AccountMonthList& monthList)
         CppSQLite3Query q = db.execQuery(sql.c_str());
         if (!q.isNull()) {
             while (!q.eof()) {
-                monthList.push_back({q.getIntField(u"AccountMonthID", 0),
+                // All 64 bits: an id cut to 32 would update another row.
+                monthList.push_back({q.getInt64Field(u"AccountMonthID", 0),
                                      q.getStringField(u"StartDay", u""),
                                      q.getStringField(u"LastDay", u"")});
                 q.nextRow();

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct AccountMonthRange {
-    int nMonthID = 0;            // AccountMonthID, 0 when NULL
+    std::int64_t nMonthID = 0;   // AccountMonthID, all 64 bits; 0 when NULL
     std::u16string strStartDay;  // first day of the month, empty when NULL
     std::u16string strLastDay;   // last day of the month, empty when NULL
 };
@@ -54,4 +54,4 @@ std::u16string MonthStartQuery(std::u16string_view earliest, std::int64_t i);
 std::u16string MonthRowCountQuery(std::u16string_view month);
 std::u16string MonthInsert(std::u16string_view month);
 std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view lastDay);
-std::u16string MonthUpdate(double in, double out, double balance, int monthId);
+std::u16string MonthUpdate(double in, double out, double balance, std::int64_t monthId);

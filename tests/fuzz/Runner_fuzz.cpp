@@ -1,0 +1,126 @@
+// The script runner on any text: SplitString, then RunScript on a small
+// in-memory database. The first byte chooses how the rest becomes text
+// (UTF-8, or raw UTF-16 code units with lone surrogates and NULs).
+#include "FuzzCheck.h"
+#include "FuzzSqlite.h"
+#include "ScriptRunner.h"
+#include "SqlText.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxInput = 4096;
+
+const char16_t kTables[] =
+    u"create table t(a, b); insert into t values(1, 'x'), (2, null), (3.5, x'00ff'),"
+    u" ('中文', -9223372036854775808);"
+    u"create table SaleBills(BillDate TEXT, IsSystem INTEGER, GetAmount REAL);"
+    u"insert into SaleBills values('2010-01-15', 0, 10), ('2010-03-20', 0, 2.5);";
+
+const char16_t kSucceeded[] = u" 执行成功。\r\n";
+const char16_t kFailed[] = u"执行失败。原因：";
+
+std::u16string TextOf(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || data[0] % 2 == 0)
+        return FromUtf8(
+            std::string(reinterpret_cast<const char*>(data) + (size ? 1 : 0), size ? size - 1 : 0));
+    std::u16string text;
+    for (std::size_t i = 1; i + 1 < size; i += 2)
+        text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    return text;
+}
+
+void CheckSplit(const std::u16string& text, const std::vector<std::u16string>& pieces)
+{
+    FUZZ_CHECK(pieces.size() ==
+               static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 1);
+    std::u16string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        joined += (i ? u";" : u"") + pieces[i];
+    FUZZ_CHECK(joined == text);
+}
+
+// Every statement of the script, in order, with its success or failure line.
+void CheckReport(const std::vector<std::u16string>& statements, const std::u16string& report)
+{
+    if (statements.empty()) {
+        FUZZ_CHECK(report.empty());
+        return;
+    }
+    FUZZ_CHECK(report.compare(0, statements[0].size(), statements[0]) == 0);
+    std::size_t pos = 0;
+    for (const std::u16string& statement : statements) {
+        const std::size_t ok = report.find(statement + kSucceeded, pos);
+        const std::size_t failed = report.find(statement + kFailed, pos);
+        FUZZ_CHECK(ok != std::u16string::npos || failed != std::u16string::npos);
+        pos = std::min(ok, failed) + statement.size();
+    }
+}
+
+bool ValidUtf16(const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
+// The engine started only the statements of the script (up to a NUL, where
+// the engine's text ends), or a trigger the script made.
+void CheckTraced(const std::vector<std::u16string>& statements,
+                 const std::vector<std::string>& traced)
+{
+    std::vector<std::string> written;
+    for (const std::u16string& statement : statements) {
+        if (!ValidUtf16(statement))
+            return;  // the engine's own conversion may differ from ours
+        written.push_back(ToUtf8(statement.substr(0, statement.find(u'\0'))));
+    }
+    for (const std::string& text : traced) {
+        if (text.compare(0, 2, "--") == 0)
+            continue;
+        if (std::find(written.begin(), written.end(), text) == written.end()) {
+            std::fprintf(stderr, "statement not in the script: %s\n", text.c_str());
+            FUZZ_CHECK(false);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > kMaxInput)
+        return 0;
+    fuzz::BoundEveryConnection();
+    const std::u16string script = TextOf(data, size);
+
+    std::vector<std::u16string> pieces{u"stale"};
+    FUZZ_CHECK(SplitString(script, u';', pieces) == pieces.size());
+    CheckSplit(script, pieces);
+    std::vector<std::u16string> statements;
+    for (const std::u16string& piece : pieces)
+        if (FormStatement(piece) != u";")
+            statements.push_back(FormStatement(piece));
+
+    CppSQLite3DB db;
+    db.open(u":memory:");
+    db.execDML(kTables);
+    fuzz::ResetBudget();
+    fuzz::StartTrace();
+    const std::u16string report = RunScript(db, script);
+    const std::vector<std::string> traced = fuzz::TracedStatements();
+    CheckReport(statements, report);
+    CheckTraced(statements, traced);
+    return 0;
+}
