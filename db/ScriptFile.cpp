@@ -111,10 +111,14 @@ LoadedScript LoadScriptFile(const std::u16string& path)
     std::error_code ec;
     if (fs::status(file, ec).type() == fs::file_type::not_found)
         return {LoadStatus::Missing, {}};
-    const std::optional<std::string> bytes = readAll(file);
+    std::optional<std::string> bytes = readAll(file);
     if (!bytes)
         return {LoadStatus::Unreadable, {}};
-    return {LoadStatus::Loaded, RewriteScriptLines(DecodeScriptBytes(*bytes))};
+    std::u16string decoded = DecodeScriptBytes(*bytes);
+    // A large script is held three times over otherwise: bytes, decoded
+    // text and editor text.
+    bytes.reset();
+    return {LoadStatus::Loaded, RewriteScriptLines(decoded)};
 }
 
 // --- Saving ----------------------------------------------------------------
