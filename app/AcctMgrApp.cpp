@@ -26,6 +26,8 @@ bool HandOverToRunningInstance()
 
 BOOL CAcctMgrApp::InitInstance()
 {
+    // No control-container or 3D-control set-up: the window hosts no ActiveX
+    // controls, and the system draws its controls in 3D by itself.
     if (HandOverToRunningInstance())
         return FALSE;
 
