@@ -1,5 +1,7 @@
 #include "CppSQLite3U.h"
 
+#include "Utf8.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -30,38 +32,6 @@ const char16_t kEmptyScalar[] = u"标量查询没有返回数据";
             text += static_cast<char16_t>(static_cast<unsigned char>(*p));
     }
     throw CppSQLite3Exception(rc, std::move(text));
-}
-
-// UTF-16 to UTF-8 for the file name (the engine has no UTF-16 open with
-// flags). An unpaired surrogate becomes U+FFFD.
-std::string toUtf8(const char16_t* s)
-{
-    std::string out;
-    for (; *s; ++s) {
-        char32_t c = *s;
-        if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
-            ++s;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // With URI file names on, a picked file named "file:..." must still be a
@@ -265,7 +235,7 @@ CppSQLite3DB::~CppSQLite3DB()
 void CppSQLite3DB::open(const char16_t* path)
 {
     close();
-    std::string name = plainFileName(toUtf8(path ? path : u""));
+    std::string name = plainFileName(ToUtf8(path ? path : u""));
     // Never create a missing file: a missing account set must fail, not be
     // replaced by an empty one. The empty name is the engine's temporary
     // database, which needs the create flag.

@@ -4,6 +4,7 @@
 // and /dev/full are in ScriptFile_test.cpp.)
 #include "ScriptFile.h"
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,8 @@
 #include <string>
 
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 #endif
 
 namespace fs = std::filesystem;
@@ -72,31 +70,6 @@ TEST(SaveScriptFaults, ReadOnlyFileIsNotOpenedAndKeepsItsText)
     EXPECT_EQ(ReadBytes(file), "old;");
 }
 
-#ifndef _WIN32
-// The disk fills up at `limit` bytes of any file while alive.
-class DiskFullAt {
-public:
-    explicit DiskFullAt(rlim_t limit) : m_handler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~DiskFullAt()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    DiskFullAt(const DiskFullAt&) = delete;
-    DiskFullAt& operator=(const DiskFullAt&) = delete;
-
-private:
-    void (*m_handler)(int);
-    rlimit m_old{};
-};
-#endif
-
 // A short text is held in the stream's buffer and only written when the file
 // is flushed: that late failure must undo the part that got written too.
 TEST(SaveScriptFaults, ShortTextFailingAtTheFlushLeavesTheFileAsItWas)
@@ -118,7 +91,7 @@ TEST(SaveScriptFaults, ShortTextFailingAtTheFlushLeavesTheFileAsItWas)
         WriteBytes(dir.file("a.sql"), "old;");
         SaveStatus status = SaveStatus::Saved;
         {
-            DiskFullAt full(c.limit);
+            FileSizeLimit full(c.limit);
             status = AppendScriptFile(dir.file("a.sql").u16string(), u"select 1;");
         }
         EXPECT_EQ(status, SaveStatus::WriteFailed);

@@ -3,6 +3,7 @@
 #include "Cp936.h"
 #include "ScriptFile.h"
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -341,32 +336,6 @@ TEST(AppendScriptFile, FolderThatDoesNotExistIsNotOpened)
     EXPECT_EQ(AppendScriptFile(dir.file("folder.sql").u16string(), u"select 1;"),
               SaveStatus::NotOpened);
 }
-
-#ifndef _WIN32
-// While alive, no file may grow past `limit` bytes: a write beyond it stops
-// short and the next one fails with EFBIG, much like a disk filling up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*m_oldHandler)(int);
-    rlimit m_old{};
-};
-#endif
 
 TEST(AppendScriptFile, FailedWriteLeavesNoHalfCopy)
 {

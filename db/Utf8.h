@@ -1,9 +1,0 @@
-// UTF-8 <-> UTF-16 for the command line, standard streams and native file
-// names. Invalid input becomes U+FFFD; nothing is dropped silently.
-#pragma once
-
-#include <string>
-#include <string_view>
-
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view bytes);
