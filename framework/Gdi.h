@@ -94,6 +94,18 @@ public:
     }
 };
 
+// A bitmap owned by someone else (an image cache, the caller): never deleted here.
+class CBitmapHandle {
+public:
+    CBitmapHandle() = default;
+    void Attach(HBITMAP handle) { m_hObject = handle; }
+    HBITMAP GetSafeHandle() const { return m_hObject; }
+    explicit operator bool() const { return m_hObject != nullptr; }
+
+private:
+    HBITMAP m_hObject = nullptr;
+};
+
 using CPen = CGdiObject<HPEN>;
 using CBrush = CGdiObject<HBRUSH>;
 using CRgn = CGdiObject<HRGN>;

@@ -1,31 +1,183 @@
 #include "SkinMenuMgr.h"
 
+HHOOK g_hCallWndProcHook = nullptr;
+HHOOK g_hCallWndRetProcHook = nullptr;
+
+namespace {
+
+// The pointer-sized form, so that a 64-bit build keeps whole procedures.
+WNDPROC ReplaceWndProc(HWND hWnd, WNDPROC proc)
+{
+    return reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+void LoadImageSize(CBitmapHandle& image, BITMAP& size, HBITMAP handle)
+{
+    image.Attach(handle);
+    size = BITMAP{};
+    if (handle)
+        GetObjectW(handle, sizeof size, &size);
+}
+
+void InstallHook(HHOOK& hook, int type, HOOKPROC proc)
+{
+    if (!hook)
+        hook = SetWindowsHookExW(type, proc, nullptr, GetCurrentThreadId());
+}
+
+void RemoveHook(HHOOK& hook)
+{
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    hook = nullptr;
+}
+
+bool IsPopupMenuWindow(HWND hWnd)
+{
+    wchar_t name[16] = {};
+    return GetClassNameW(hWnd, name, 16) == 6 && lstrcmpW(name, L"#32768") == 0;
+}
+
+} // namespace
+
 CSkinMenuMgr* CSkinMenuMgr::GetInstance()
 {
-    // Never destroyed: menus may be tracked until the very end of the run.
+    // Never destroyed: a menu may be tracked until the very end of the run.
     static CSkinMenuMgr* instance = new CSkinMenuMgr();
     return instance;
 }
 
-void CSkinMenuMgr::SetImages(HBITMAP background, HBITMAP selected, HBITMAP separator, HBITMAP arrow)
+CSkinMenuMgr::CSkinMenuMgr()
 {
-    m_hBkImage = background;
-    m_hSelImage = selected;
-    m_hSepImage = separator;
-    m_hArrowImage = arrow;
+    m_hMenuFont = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              FF_SWISS | DEFAULT_PITCH, L"宋体");
+}
+
+void CSkinMenuMgr::SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSeparator, HBITMAP hArrow)
+{
+    LoadImageSize(m_bmpBackground, m_bmBackground, hBackground);
+    LoadImageSize(m_bmpSelected, m_bmSelected, hSelected);
+    LoadImageSize(m_bmpSeparator, m_bmSeparator, hSeparator);
+    LoadImageSize(m_bmpArrow, m_bmArrow, hArrow);
 }
 
 void CSkinMenuMgr::EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner)
 {
-    if (bEnable) {
-        m_bActive = true;
-        m_hCurMenu = hMenu;
-        m_hOwner = hOwner;
-        ++m_nEnableCount;
-    } else {
-        m_bActive = false;
-        m_hCurMenu = nullptr;
-        m_hOwner = hOwner;
-        ++m_nDisableCount;
+    if (!bEnable) {
+        m_bActive = FALSE;
+        if (m_pfnOldOwnerProc) {
+            ReplaceWndProc(hOwner, m_pfnOldOwnerProc);
+            m_pfnOldOwnerProc = nullptr;
+            m_hOwnerWnd = nullptr;
+            m_hRootMenu = nullptr;
+        }
+        RemoveHook(g_hCallWndProcHook);
+        RemoveHook(g_hCallWndRetProcHook);
+        // The items stay owner-drawn; their menu is destroyed by now.
+        m_mapItems.clear();
+        return;
     }
+    m_bActive = bEnable;
+    InstallHook(g_hCallWndProcHook, WH_CALLWNDPROC, CallWndProcHook);
+    InstallHook(g_hCallWndRetProcHook, WH_CALLWNDPROCRET, CallWndRetProcHook);
+    PrepareMenu(hMenu, FALSE);
+    if (hOwner != m_hOwnerWnd) {
+        m_pfnOldOwnerProc = ReplaceWndProc(hOwner, SkinOwnerWndProc);
+        m_hOwnerWnd = hOwner;
+    }
+}
+
+void CSkinMenuMgr::PrepareMenu(HMENU hMenu, BOOL bSystemMenu)
+{
+    if (!hMenu)
+        return;
+    m_bSystemMenu = bSystemMenu != 0;
+    m_hRootMenu = m_hCurMenu = hMenu;
+    m_nMaxItemWidth = 0;
+    ConvertMenu(hMenu);
+}
+
+void CSkinMenuMgr::HandleInitMenuPopup(HWND hWnd, HMENU hMenu, LPARAM lParam)
+{
+    if (hWnd == m_hOwnerWnd)
+        return; // the owner's own procedure has seen the message
+    m_hCurMenu = hMenu;
+    PrepareMenu(hMenu, HIWORD(lParam));
+    if (m_bSystemMenu && !m_pfnOldOwnerProc) {
+        m_pfnOldOwnerProc = ReplaceWndProc(hWnd, SkinOwnerWndProc);
+        m_hOwnerWnd = hWnd;
+    }
+}
+
+void CSkinMenuMgr::HandleUninitMenuPopup(HWND hWnd, HMENU hMenu)
+{
+    if (hWnd != m_hOwnerWnd || hMenu != m_hRootMenu)
+        return; // a submenu, or another window's menu
+    ReplaceWndProc(hWnd, m_pfnOldOwnerProc);
+    m_pfnOldOwnerProc = nullptr;
+    m_hRootMenu = nullptr;
+    m_hOwnerWnd = nullptr;
+}
+
+LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
+    // Read before WM_UNINITMENUPOPUP may take this procedure off the window.
+    WNDPROC oldProc = mgr->m_pfnOldOwnerProc;
+    switch (uMsg) {
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (dis->CtlType == ODT_MENU) {
+            mgr->DrawItem(dis);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (mis->CtlType == ODT_MENU) {
+            mgr->MeasureItem(mis);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_INITMENUPOPUP:
+        mgr->m_hCurMenu = reinterpret_cast<HMENU>(wParam);
+        break;
+    case WM_MENUSELECT:
+        if (HIWORD(wParam) & MF_POPUP)
+            mgr->m_hCurMenu = reinterpret_cast<HMENU>(lParam);
+        break;
+    case WM_UNINITMENUPOPUP:
+        mgr->HandleUninitMenuPopup(hWnd, reinterpret_cast<HMENU>(wParam));
+        break;
+    }
+    return CallWindowProcW(oldProc, hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK CallWndProcHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
+    if (nCode == HC_ACTION && mgr->m_bActive) {
+        const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        // 0x01E2: sent to popup menu windows by some systems before they show.
+        if ((cwp->message == WM_CREATE || cwp->message == 0x01E2) && IsPopupMenuWindow(cwp->hwnd))
+            mgr->AttachMenuWnd(cwp->hwnd, SkinMenuWndProc);
+    }
+    return CallNextHookEx(g_hCallWndProcHook, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK CallWndRetProcHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
+    if (mgr->m_bActive) {
+        const auto* cwp = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (cwp->message == WM_INITMENUPOPUP)
+            mgr->HandleInitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam), cwp->lParam);
+        else if (cwp->message == WM_UNINITMENUPOPUP)
+            mgr->HandleUninitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam));
+    }
+    return CallNextHookEx(g_hCallWndRetProcHook, nCode, wParam, lParam);
 }

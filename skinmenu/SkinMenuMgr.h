@@ -1,34 +1,72 @@
-// The process-wide menu skin manager.
-//
-// For now it holds the menu images and records when a command menu is
-// tracked (between EnableSkin(TRUE) and EnableSkin(FALSE)); it does not yet
-// change how menus look: the system draws them.
+// The process-wide menu skin. Between EnableSkin(TRUE) and
+// EnableSkin(FALSE) it makes every item of the tracked menu owner-drawn,
+// answers WM_MEASUREITEM / WM_DRAWITEM in the subclassed owner, and gives
+// every popup menu window a CSkinMenuWnd through two thread hooks.
+// Outside that bracket nothing is hooked and nothing is skinned.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
+#include <memory>
+
+#include "Gdi.h"
+#include "SkinMenuItem.h"
+#include "SkinMenuStyle.h"
+#include "SkinMenuWnd.h"
+
 class CSkinMenuMgr {
 public:
-    // Created on first use; lives until the process ends.
+    // Created on first use and never destroyed: neither its font, its
+    // images nor its hooks are released at the end of the process.
     static CSkinMenuMgr* GetInstance();
 
-    void SetImages(HBITMAP background, HBITMAP selected, HBITMAP separator, HBITMAP arrow);
+    // The four menu images (owned by the image cache; null leaves one missing).
+    void SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSeparator, HBITMAP hArrow);
     void EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner);
+    void PrepareMenu(HMENU hMenu, BOOL bSystemMenu);
+    void HandleInitMenuPopup(HWND hWnd, HMENU hMenu, LPARAM lParam);
+    void HandleUninitMenuPopup(HWND hWnd, HMENU hMenu);
+    void AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc);
 
-    // Images as handed over (owned by the skin image cache).
-    HBITMAP m_hBkImage = nullptr;
-    HBITMAP m_hSelImage = nullptr;
-    HBITMAP m_hSepImage = nullptr;
-    HBITMAP m_hArrowImage = nullptr;
+    // Owner-drawn items.
+    void ConvertMenu(HMENU hMenu);
+    void MeasureItem(MEASUREITEMSTRUCT* pMis);
+    void DrawItem(DRAWITEMSTRUCT* pDis);
+    static void SplitMenuText(const WCHAR* pszText, WCHAR* pszLabel, WCHAR* pszAccel);
 
-    // The bracket: true while a command menu is tracked; the menu and owner
-    // given to the last EnableSkin(TRUE), and how often each call was made.
-    bool m_bActive = false;
+    // Glyphs: rcGlyph is (L, T, L + 10, B) of the item.
+    void DrawCheckGlyph(HDC hDC, RECT rcGlyph, BOOL bSelected, BOOL bGrayed);
+    void DrawRadioGlyph(HDC hDC, RECT rcGlyph, BOOL bSelected, BOOL bGrayed);
+    void DrawMinimizeGlyph(HDC hDC, RECT rcGlyph, BOOL bSelected, BOOL bGrayed);
+    void DrawMaximizeGlyph(HDC hDC, RECT rcGlyph, BOOL bSelected, BOOL bGrayed);
+    void DrawRestoreGlyph(HDC hDC, RECT rcGlyph, BOOL bSelected, BOOL bGrayed);
+    void DrawCloseGlyph(HDC hDC, RECT rcGlyph, BOOL bSelected, BOOL bGrayed);
+    void DrawSubmenuArrow(HDC hDC, RECT rcItem, BOOL bEnabled);
+
+    BOOL m_bActive = FALSE;
+    WNDPROC m_pfnOldOwnerProc = nullptr;
+    std::map<HWND, std::unique_ptr<CSkinMenuWnd>> m_mapMenuWnd;
+    SkinMenuStyle m_style;
+    // Key and value are the same record; the map owns it.
+    std::map<SkinMenuItem*, std::unique_ptr<SkinMenuItem>> m_mapItems;
+    CBitmapHandle m_bmpBackground, m_bmpSelected, m_bmpSeparator, m_bmpArrow;
+    BITMAP m_bmBackground{}, m_bmSelected{}, m_bmSeparator{}, m_bmArrow{};
+    HWND m_hOwnerWnd = nullptr;
+    BOOL m_bSystemMenu = FALSE;
+    HMENU m_hRootMenu = nullptr;
     HMENU m_hCurMenu = nullptr;
-    HWND m_hOwner = nullptr;
-    int m_nEnableCount = 0;
-    int m_nDisableCount = 0;
+    int m_nMaxItemWidth = 0;
+    HFONT m_hMenuFont = nullptr;
 
 private:
-    CSkinMenuMgr() = default;
+    CSkinMenuMgr();
 };
+
+// Null while the hook is not installed.
+extern HHOOK g_hCallWndProcHook;
+extern HHOOK g_hCallWndRetProcHook;
+
+LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK CallWndProcHook(int nCode, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK CallWndRetProcHook(int nCode, WPARAM wParam, LPARAM lParam);

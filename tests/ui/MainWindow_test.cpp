@@ -179,6 +179,9 @@ struct MenuDriver {
     static int itemCount;
     static bool hasSeparatorAt1;
     static POINT menuTopLeft;
+    // What the skin looked like while the menu was open.
+    static bool skinned;
+    static HWND owner;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     {
         HWND menu = FindWindowW(L"#32768", nullptr);
@@ -191,6 +194,12 @@ struct MenuDriver {
         RECT rc;
         GetWindowRect(menu, &rc);
         menuTopLeft = {rc.left, rc.top};
+        CSkinMenuMgr* skin = CSkinMenuMgr::GetInstance();
+        skinned = skin->m_bActive && g_hCallWndProcHook && g_hCallWndRetProcHook &&
+                  skin->m_mapMenuWnd.count(menu) == 1 &&
+                  skin->m_mapItems.size() == static_cast<size_t>(itemCount) &&
+                  GetWindowLongPtrW(owner, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SkinOwnerWndProc) &&
+                  (GetMenuState(hmenu, 0, MF_BYPOSITION) & MF_OWNERDRAW);
         for (WPARAM key : keys)
             PostMessageW(menu, WM_KEYDOWN, key, 0);
     }
@@ -199,6 +208,8 @@ std::vector<WPARAM> MenuDriver::keys;
 int MenuDriver::itemCount = 0;
 bool MenuDriver::hasSeparatorAt1 = false;
 POINT MenuDriver::menuTopLeft = {0, 0};
+bool MenuDriver::skinned = false;
+HWND MenuDriver::owner = nullptr;
 
 TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
 {
@@ -221,7 +232,9 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
         dlg->m_editOutput.SetWindowText(L"");
         MenuDriver::keys = c.keys;
         MenuDriver::itemCount = 0;
-        int enabled = skin->m_nEnableCount, disabled = skin->m_nDisableCount;
+        MenuDriver::skinned = false;
+        MenuDriver::owner = dlg->m_hWnd;
+        LONG_PTR ownProc = GetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC);
         SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
         // The click returns once the menu has closed.
         SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
@@ -233,12 +246,15 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
         GetWindowRect(Control(c.button), &button);
         EXPECT_EQ(MenuDriver::menuTopLeft.x, button.left);
         EXPECT_EQ(MenuDriver::menuTopLeft.y, button.bottom + 2);
-        // The skin bracket: switched on for this menu, off after it. The
-        // manager only records it so far; the system draws the menus.
-        EXPECT_EQ(skin->m_nEnableCount, enabled + 1);
-        EXPECT_EQ(skin->m_nDisableCount, disabled + 1);
+        // The skin bracket: on while this menu was open, all undone after it.
+        EXPECT_TRUE(MenuDriver::skinned);
         EXPECT_FALSE(skin->m_bActive);
-        EXPECT_EQ(skin->m_hOwner, dlg->m_hWnd);
+        EXPECT_EQ(g_hCallWndProcHook, nullptr);
+        EXPECT_EQ(g_hCallWndRetProcHook, nullptr);
+        EXPECT_TRUE(skin->m_mapItems.empty());
+        EXPECT_TRUE(skin->m_mapMenuWnd.empty());
+        EXPECT_EQ(skin->m_pfnOldOwnerProc, nullptr);
+        EXPECT_EQ(GetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC), ownProc);
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(), !c.runs);
         EXPECT_TRUE(user.messages.empty());
     }

@@ -1,0 +1,44 @@
+// The skin object of one popup menu window (class "#32768"): layered, its
+// border replaced by a frame band painted from the background image, its
+// shape cut by the colour key, its background painted behind the items.
+// The manager's window map owns it; the window finds it through the
+// property kSkinMenuProp.
+#pragma once
+
+#include <windows.h>
+
+#include "Gdi.h"
+#include "SkinMenuStyle.h"
+
+inline constexpr wchar_t kSkinMenuProp[] = L"CSkinMenuSB";
+
+class CSkinMenuWnd {
+public:
+    // Sets the window property to this object.
+    explicit CSkinMenuWnd(HWND hWnd);
+    ~CSkinMenuWnd();
+    CSkinMenuWnd(const CSkinMenuWnd&) = delete;
+    CSkinMenuWnd& operator=(const CSkinMenuWnd&) = delete;
+
+    LRESULT CallOldProc(UINT message, WPARAM wParam, LPARAM lParam);
+    void InitLayered();                          // at WM_CREATE
+    LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
+
+    // Frame painting.
+    void BuildFrameBitmap();
+    void UpdateRegion();
+    void PaintFrame(HDC hDC);                    // null: the window's own DC
+    void PaintBackground(HDC hDC);               // null: the client DC
+    void DrawBackgroundImage(HDC hDC);
+
+    HWND m_hWnd;
+    WNDPROC m_pfnOldProc;
+    SkinMenuStyle m_style;
+    RECT m_rcClient{};
+    CBitmap m_hbmClient;                         // last painted client background
+    CBitmap m_hbmFrame;                          // window-sized frame picture
+    COLORREF m_crFill;
+};
+
+// The procedure attached menu windows run while they carry their object.
+LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
