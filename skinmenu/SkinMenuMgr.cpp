@@ -84,6 +84,10 @@ void CSkinMenuMgr::EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner)
     InstallHook(g_hCallWndRetProcHook, WH_CALLWNDPROCRET, CallWndRetProcHook);
     PrepareMenu(hMenu, FALSE);
     if (hOwner != m_hOwnerWnd) {
+        // Another window still subclassed would keep calling a procedure
+        // saved for a different window: give it its own back first.
+        if (m_hOwnerWnd && m_pfnOldOwnerProc)
+            ReplaceWndProc(m_hOwnerWnd, m_pfnOldOwnerProc);
         m_pfnOldOwnerProc = ReplaceWndProc(hOwner, SkinOwnerWndProc);
         m_hOwnerWnd = hOwner;
     }
@@ -154,6 +158,8 @@ LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lP
         mgr->HandleUninitMenuPopup(hWnd, reinterpret_cast<HMENU>(wParam));
         break;
     }
+    if (!oldProc)
+        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
     return CallWindowProcW(oldProc, hWnd, uMsg, wParam, lParam);
 }
 

@@ -118,6 +118,13 @@ TEST_F(SkinMenuBracket, OnHooksPreparesAndSubclassesOnceOffUndoesAll)
     EXPECT_EQ(mgr->m_pfnOldOwnerProc, RecordingProc);
     EXPECT_EQ(g_hCallWndProcHook, hook);
 
+    // Another owner: the first one gets its own procedure back.
+    mgr->EnableSkin(TRUE, menu, other);
+    EXPECT_EQ(ProcOf(owner), Ptr(RecordingProc));
+    EXPECT_EQ(ProcOf(other), Ptr(SkinOwnerWndProc));
+    mgr->EnableSkin(FALSE, nullptr, other);
+    mgr->EnableSkin(TRUE, menu, owner);
+
     // Messages the skin does not answer still reach the owner's own procedure.
     SendMessageW(owner, WM_USER + 7, 0, 0);
     EXPECT_TRUE(Received(WM_USER + 7));
