@@ -1,10 +1,170 @@
-// Placeholder: replaced by the popup menu window skin.
+// The popup menu window's skin object: attaching it to a new "#32768"
+// window, the replacement window procedure, the layered set-up and the
+// non-client size that turns the system's border into the frame band.
 #include "SkinMenuMgr.h"
 
-CSkinMenuWnd::CSkinMenuWnd(HWND hWnd) : m_hWnd(hWnd), m_pfnOldProc(DefWindowProcW), m_crFill(RGB(255, 255, 255)) {}
-CSkinMenuWnd::~CSkinMenuWnd() = default;
-LRESULT CSkinMenuWnd::CallOldProc(UINT m, WPARAM w, LPARAM l) { return CallWindowProcW(m_pfnOldProc, m_hWnd, m, w, l); }
-void CSkinMenuWnd::InitLayered() {}
-LRESULT CSkinMenuWnd::OnNcCalcSize(WPARAM, LPARAM) { return 0; }
-void CSkinMenuMgr::AttachMenuWnd(HWND, WNDPROC) {}
-LRESULT CALLBACK SkinMenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+#include <new>
+
+namespace {
+
+// The background image's body colour: shows only where no image is drawn.
+constexpr COLORREF kMenuFill = RGB(252, 252, 254);
+
+using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+
+WNDPROC ReplaceWndProc(HWND hWnd, WNDPROC proc)
+{
+    return reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+// Menu fade and animation would show the window before the skin has
+// painted it; the change holds for the session, as the system's own
+// setting dialog would leave it.
+void SwitchMenuEffectsOff()
+{
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!GetVersionExW(&version) || version.dwMajorVersion < 5)
+        return;
+    SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
+    SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
+}
+
+// Looked up at run time: older systems have no layered windows.
+void SetAlpha(HWND hWnd, BYTE alpha)
+{
+    HMODULE user32 = LoadLibraryW(L"User32.DLL");
+    if (!user32)
+        return;
+    FARPROC proc = GetProcAddress(user32, "SetLayeredWindowAttributes");
+    if (proc) {
+        auto setAttributes =
+            reinterpret_cast<SetLayeredAttributesFn>(reinterpret_cast<void (*)()>(proc));
+        setAttributes(hWnd, 0, alpha, LWA_ALPHA);
+    }
+    FreeLibrary(user32);
+}
+
+// The object leaves before the previous procedure sees the message, so
+// that nothing of the skin is reached from a window being destroyed.
+LRESULT Detach(CSkinMenuWnd* wnd, HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    RemovePropW(hWnd, kSkinMenuProp);
+    WNDPROC oldProc = wnd->m_pfnOldProc;
+    auto& windows = CSkinMenuMgr::GetInstance()->m_mapMenuWnd;
+    auto it = windows.find(hWnd);
+    if (it != windows.end())
+        windows.erase(it);
+    return CallWindowProcW(oldProc, hWnd, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT HandleSkinned(CSkinMenuWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result;
+    switch (message) {
+    case WM_CREATE:
+        result = wnd->CallOldProc(message, wParam, lParam);
+        wnd->InitLayered();
+        return result;
+    case WM_MOVE:
+        result = wnd->CallOldProc(message, wParam, lParam);
+        wnd->UpdateRegion();
+        return result;
+    case WM_SIZE:
+        wnd->BuildFrameBitmap();
+        wnd->UpdateRegion();
+        return wnd->CallOldProc(message, wParam, lParam);
+    case WM_ERASEBKGND:
+        wnd->PaintBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_NCDESTROY:
+        return Detach(wnd, hWnd, wParam, lParam);
+    case WM_NCCALCSIZE:
+        return wnd->OnNcCalcSize(wParam, lParam);
+    case WM_NCPAINT:
+        wnd->PaintFrame(nullptr);  // always the whole frame
+        return 0;
+    case WM_PRINT:
+        // The frame around the menu's own printing, whatever was asked for.
+        result = wnd->CallOldProc(message, wParam, lParam);
+        wnd->PaintFrame(reinterpret_cast<HDC>(wParam));
+        return result;
+    default:
+        return wnd->CallOldProc(message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+CSkinMenuWnd::CSkinMenuWnd(HWND hWnd) : m_hWnd(hWnd), m_pfnOldProc(DefWindowProcW), m_crFill(kMenuFill)
+{
+    SetPropW(m_hWnd, kSkinMenuProp, this);
+}
+
+CSkinMenuWnd::~CSkinMenuWnd()
+{
+    // A window that still names this object must not reach freed memory.
+    if (GetPropW(m_hWnd, kSkinMenuProp) == this)
+        RemovePropW(m_hWnd, kSkinMenuProp);
+}
+
+LRESULT CSkinMenuWnd::CallOldProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcW(m_pfnOldProc, m_hWnd, message, wParam, lParam);
+}
+
+void CSkinMenuWnd::InitLayered()
+{
+    SwitchMenuEffectsOff();
+    LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
+    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    SetAlpha(m_hWnd, static_cast<BYTE>(m_style.nAlpha));
+}
+
+LRESULT CSkinMenuWnd::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
+{
+    RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                      : reinterpret_cast<RECT*>(lParam);
+    rc->left += m_style.rcFrame.left;
+    rc->top += m_style.rcFrame.top + m_style.nHeaderHeight;
+    rc->right -= m_style.rcFrame.right;
+    rc->bottom -= m_style.rcFrame.bottom;
+    return 0;
+}
+
+void CSkinMenuMgr::AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc)
+{
+    if (m_mapMenuWnd.count(hWnd))
+        return;
+    // Called from a hook: no exception may leave.
+    try {
+        auto wnd = std::make_unique<CSkinMenuWnd>(hWnd);
+        wnd->m_style = m_style;
+        WNDPROC oldProc = ReplaceWndProc(hWnd, pfnNewProc);
+        if (!oldProc)
+            return;  // the window stays unskinned; the object and its property go
+        wnd->m_pfnOldProc = oldProc;
+        try {
+            m_mapMenuWnd.emplace(hWnd, std::move(wnd));
+        } catch (const std::bad_alloc&) {
+            ReplaceWndProc(hWnd, oldProc);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* wnd = static_cast<CSkinMenuWnd*>(GetPropW(hWnd, kSkinMenuProp));
+    if (!wnd)
+        return 0;  // no object to pass the message on with
+    if (!CSkinMenuMgr::GetInstance()->m_bActive)
+        return wnd->CallOldProc(message, wParam, lParam);
+    try {
+        return HandleSkinned(wnd, hWnd, message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        // Out of memory while painting: the menu's own handling instead.
+        return wnd->CallOldProc(message, wParam, lParam);
+    }
+}

@@ -10,6 +10,8 @@
 #include "Gdi.h"
 #include "SkinMenuStyle.h"
 
+#include <vector>
+
 inline constexpr wchar_t kSkinMenuProp[] = L"CSkinMenuSB";
 
 class CSkinMenuWnd {
@@ -39,6 +41,19 @@ public:
     CBitmap m_hbmFrame;                          // window-sized frame picture
     COLORREF m_crFill;
 };
+
+// One copy of an edge strip: at `offset` from the edge's start, the
+// strip's first `length` pixels.
+struct SkinTileCopy {
+    int offset;
+    int length;
+    bool operator==(const SkinTileCopy& o) const { return offset == o.offset && length == o.length; }
+};
+
+// How an edge of `length` pixels is tiled with a strip of `tile` pixels:
+// whole copies from the start, then the strip's head for the remainder.
+// Nothing for a non-positive length or tile.
+std::vector<SkinTileCopy> TileEdge(int length, int tile);
 
 // The procedure attached menu windows run while they carry their object.
 LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
