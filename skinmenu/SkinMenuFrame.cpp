@@ -10,6 +10,7 @@
 namespace {
 
 constexpr UINT kDcxUseStyle = 0x10000;  // the window's own clipping style
+constexpr UINT kMenuGetHmenu = 0x01E1;  // MN_GETHMENU: the menu a popup window shows
 
 SIZE WindowSize(HWND hWnd)
 {
@@ -294,4 +295,33 @@ void CSkinMenuWnd::DrawBackgroundImage(HDC hDC)
     corner(2, 0);
     corner(0, 2);
     corner(2, 2);
+}
+
+void CSkinMenuWnd::RepaintAroundItems()
+{
+    // Some systems' menus fill their whole client and draw a border of
+    // their own in it when they paint, over the background laid at erase
+    // time; the items themselves are the owner's, so only the rest is
+    // laid again, from the same off-screen copy.
+    if (!m_hbmClient)
+        return;
+    auto menu = reinterpret_cast<HMENU>(SendMessageW(m_hWnd, kMenuGetHmenu, 0, 0));
+    HDC target = GetDC(m_hWnd);
+    if (!target)
+        return;
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        RECT item{};
+        if (GetMenuItemRect(nullptr, menu, i, &item)) {
+            MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&item), 2);
+            ExcludeClipRect(target, item.left, item.top, item.right, item.bottom);
+        }
+    }
+    {
+        const SIZE size = BitmapSize(m_hbmClient.GetSafeHandle());
+        CMemoryDC mem(target);
+        CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
+        BitBlt(target, m_rcClient.left, m_rcClient.top, size.cx, size.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
+    }
+    ReleaseDC(m_hWnd, target);
 }

@@ -85,6 +85,10 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, HWND hWnd, UINT message, WPARAM wParam,
     case WM_NCPAINT:
         wnd->PaintFrame(nullptr);  // always the whole frame
         return 0;
+    case WM_PAINT:
+        result = wnd->CallOldProc(message, wParam, lParam);
+        wnd->RepaintAroundItems();
+        return result;
     case WM_PRINT:
         // The frame around the menu's own printing, whatever was asked for.
         result = wnd->CallOldProc(message, wParam, lParam);

@@ -32,6 +32,8 @@ public:
     void PaintFrame(HDC hDC);                    // null: the window's own DC
     void PaintBackground(HDC hDC);               // null: the client DC
     void DrawBackgroundImage(HDC hDC);
+    // After the menu's own WM_PAINT: the background again where no item is.
+    void RepaintAroundItems();
 
     HWND m_hWnd;
     WNDPROC m_pfnOldProc;

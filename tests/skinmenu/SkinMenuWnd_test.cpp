@@ -736,7 +736,7 @@ TEST_F(SkinMenuHook, LayeredOnlyWhenAttachedAtCreation)
 // What the skin of a tracked menu looked like while the menu was open.
 struct TrackedMenu {
     static HWND window;
-    static bool mapped, propSet, layered, hasFrame, regionCut;
+    static bool mapped, propSet, layered, hasFrame, regionCut, backgroundKept;
     static BYTE alpha;
     static RECT outer, inner;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -762,12 +762,23 @@ struct TrackedMenu {
         // The image's key at its top-left pixel shapes the window's corner.
         regionCut = GetWindowRgn(menu, rgn) != ERROR && !PtInRegion(rgn, 0, 0) && PtInRegion(rgn, 3, 3);
         DeleteObject(rgn);
+        // The client's corner lies outside every item: after the menu's own
+        // painting it shows the skin's background again.
+        if (mapped && it->second->m_hbmClient) {
+            HDC screen = GetDC(menu);
+            CMemoryDC mem(screen);
+            CSelectObject sel(mem.GetSafeHdc(), it->second->m_hbmClient.GetSafeHandle());
+            backgroundKept = true;
+            for (POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{2, 5}})
+                backgroundKept = backgroundKept && GetPixel(screen, p.x, p.y) == GetPixel(mem.GetSafeHdc(), p.x, p.y);
+            ReleaseDC(menu, screen);
+        }
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     }
 };
 HWND TrackedMenu::window = nullptr;
 bool TrackedMenu::mapped = false, TrackedMenu::propSet = false, TrackedMenu::layered = false,
-     TrackedMenu::hasFrame = false, TrackedMenu::regionCut = false;
+     TrackedMenu::hasFrame = false, TrackedMenu::regionCut = false, TrackedMenu::backgroundKept = false;
 BYTE TrackedMenu::alpha = 0;
 RECT TrackedMenu::outer{}, TrackedMenu::inner{};
 
@@ -789,6 +800,7 @@ TEST_F(SkinMenuHook, TrackedMenuIsSkinnedAndLeavesNoEntry)
     EXPECT_TRUE(TrackedMenu::layered);
     EXPECT_EQ(TrackedMenu::alpha, 255);
     EXPECT_TRUE(TrackedMenu::regionCut);
+    EXPECT_TRUE(TrackedMenu::backgroundKept);
     const RECT& o = TrackedMenu::outer;
     const RECT& i = TrackedMenu::inner;
     EXPECT_GT(o.right - o.left, 6);
