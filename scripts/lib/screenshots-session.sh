@@ -1,37 +1,71 @@
-# The screenshots' steps, inside a Wine session (see scripts/screenshots).
+# shellcheck shell=bash
+# The screenshots' steps, inside a Wine session (see scripts/screenshots):
+# the main window with a query's result, each command menu open, and the
+# message of "收缩数据库". Every wait is bounded.
 set -euo pipefail
-KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\{5E1B7C20-9A4D-4F3E-8C61-2D7A90B3E415}_is1'
-# A demo install of the host product in the prefix: a fresh copy of the demo
-# account set in C:\AcctBook, and its uninstall entry pointing there.
-mkdir -p "$WINEPREFIX/drive_c/AcctBook"
-cp "$ACCTMGR_SHOT_DEMO" "$WINEPREFIX/drive_c/AcctBook/data.zep"
-wine reg add "$KEY" /v 'Run App Path' /d 'C:\AcctBook\AcctBook.exe' /f >/dev/null 2>&1
+source "$ACCTMGR_SHOT_LIB/screen.sh"
+source "$ACCTMGR_SHOT_LIB/demo-install.sh"
+OUT=$ACCTMGR_SHOT_OUT
+
+screen_light_desktop
+# A fresh copy of the demo account set, removed from the registry at the end.
+demo_install "$ACCTMGR_SHOT_DEMO" fresh
+trap demo_uninstall_entry_remove EXIT
 
 wine "$ACCTMGR_SHOT_EXE" </dev/null >/dev/null 2>&1 &
 app=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '数据工坊' | head -1)
+wid=$(screen_wait_window 60) || { echo "screenshots: no window 数据工坊 within 60 s" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+window=$(screen_bounds "$wid")
+screen_settle "$window"
 
-# Waits until the window's picture stops changing (bounded).
-settle() {
-    local last= now i
-    for i in $(seq 1 50); do
-        now=$(/usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" rgb:- | md5sum)
-        [ "$now" = "$last" ] && return
-        last=$now
-    done
+# press KEY...: presses the keys and waits until their effect has shown
+# on the program's windows.
+press() {
+    local where before
+    # shellcheck disable=SC2046
+    where=$(screen_bounds $(screen_program_windows))
+    before=$(screen_hash "$where")
+    xdotool key "$@"
+    screen_wait_change "$where" "$before"
 }
-shot() { settle; /usr/bin/import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ACCTMGR_SHOT_OUT/$1"; }
 
 # A query typed into the script editor and run with F9.
 xdotool mousemove $((X + 100)) $((Y + 120)) click 1
 xdotool type --delay 5 "select BillNo, BillDate, CustomerName, GetAmount from SaleBills where BillDate >= '2024-06-01' order by BillDate limit 12;"
-xdotool key F9
-shot main-window.png
+screen_settle "$window"
+press F9
+screen_shot_program "$OUT/main-window.png"
 
-# 退出: the close button.
+# open_menu X: clicks the menu button at X in the window; waits for its menu.
+open_menu() {
+    xdotool mousemove $((X + $1)) $((Y + 42)) click 1
+    screen_wait_count 2
+}
+close_menu() {
+    xdotool key Escape
+    screen_wait_count 1
+}
+
+open_menu 40  # 文件(&F)
+screen_shot_program "$OUT/menu-file.png"
+close_menu
+
+open_menu 100  # 操作(&O), with its second item highlighted
+press Down Down
+screen_shot_program "$OUT/menu-operate.png"
+close_menu
+
+# 收缩数据库, the first item of 操作(&O), and its message.
+open_menu 100
+xdotool key Down Return
+screen_wait_count 2 titled
+screen_shot_program "$OUT/message-box.png"
+xdotool key Return
+screen_wait_count 1 titled
+
+# 退出: the close button in the top right corner.
 xdotool mousemove $((X + WIDTH - 18)) $((Y + 12)) click 1
-for _ in $(seq 1 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 kill "$app" 2>/dev/null || true
-wine reg delete "$KEY" /f >/dev/null 2>&1 || true
-echo "screenshots: $ACCTMGR_SHOT_OUT/main-window.png"
+for f in main-window menu-file menu-operate message-box; do echo "screenshots: $OUT/$f.png"; done
