@@ -47,7 +47,8 @@ close_menu() {
     screen_wait_count 1
 }
 
-open_menu 40  # 文件(&F)
+open_menu 40  # 文件(&F), with 打开SQL文件 highlighted (the separator is skipped)
+press Down Down
 screen_shot_program "$OUT/menu-file.png"
 close_menu
 
