@@ -1,24 +1,10 @@
 #include "SkinTestSupport.h"
 
+#include "TestDib.h"
+
 #include <fstream>
 
 namespace {
-
-BITMAPINFO TopDown32(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
-uint32_t DibValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-COLORREF FromDibValue(uint32_t v) { return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
 
 const wchar_t kParentClass[] = L"SkinTestParent";
 
@@ -38,14 +24,14 @@ void RegisterParentClass()
 
 DibCanvas::DibCanvas(int width, int height, COLORREF fill) : m_width(width), m_height(height)
 {
-    BITMAPINFO info = TopDown32(width, height);
+    BITMAPINFO info = TopDown32Info(width, height);
     void* bits = nullptr;
     m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     m_bits = static_cast<uint32_t*>(bits);
     m_dc = CreateCompatibleDC(nullptr);
     m_old = SelectObject(m_dc, m_bitmap);
     for (int i = 0; i < width * height; ++i)
-        m_bits[i] = DibValue(fill);
+        m_bits[i] = ToDibPixel(fill);
 }
 
 DibCanvas::~DibCanvas()
@@ -58,7 +44,7 @@ DibCanvas::~DibCanvas()
 COLORREF DibCanvas::At(int x, int y) const
 {
     GdiFlush();
-    return FromDibValue(m_bits[y * m_width + x]);
+    return FromDibPixel(m_bits[y * m_width + x]);
 }
 
 std::vector<COLORREF> DibCanvas::Pixels() const
@@ -66,19 +52,19 @@ std::vector<COLORREF> DibCanvas::Pixels() const
     GdiFlush();
     std::vector<COLORREF> out;
     for (int i = 0; i < m_width * m_height; ++i)
-        out.push_back(FromDibValue(m_bits[i]));
+        out.push_back(FromDibPixel(m_bits[i]));
     return out;
 }
 
 HBITMAP MakeBitmap(int width, int height, const PixelFn& fn)
 {
-    BITMAPINFO info = TopDown32(width, height);
+    BITMAPINFO info = TopDown32Info(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     auto* pixels = static_cast<uint32_t*>(bits);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels[y * width + x] = DibValue(fn(x, y));
+            pixels[y * width + x] = ToDibPixel(fn(x, y));
     GdiFlush();
     return bitmap;
 }

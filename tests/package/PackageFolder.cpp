@@ -32,22 +32,6 @@ fs::path BuildFolder()
     return fs::path(self).parent_path();
 }
 
-void SetRunAppPath(const std::optional<std::wstring>& value)
-{
-    const auto* key = reinterpret_cast<const wchar_t*>(kHostUninstallKey);
-    if (!value) {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
-        return;
-    }
-    HKEY hkey = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hkey, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(hkey, reinterpret_cast<const wchar_t*>(kRunAppPathValue), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(value->c_str()),
-                   static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(hkey);
-}
-
 StartedProgram::StartedProgram(const fs::path& exe, const std::vector<std::wstring>& args,
                                const fs::path& workingFolder)
 {

@@ -3,6 +3,9 @@
 // from the package.
 #pragma once
 
+#include "HostRegistry.h"
+
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -17,12 +20,9 @@ std::filesystem::path DemoAccountSet();
 // The folder of this test program: the Windows build's bin folder.
 std::filesystem::path BuildFolder();
 
-// The host product's uninstall entry: "Run App Path" set, or the key removed.
-void SetRunAppPath(const std::optional<std::wstring>& value);
-
 // The entry set for one test and removed after it, also when it fails.
 struct RunAppPathEntry {
-    explicit RunAppPathEntry(const std::wstring& value) { SetRunAppPath(value); }
+    explicit RunAppPathEntry(const std::wstring& value) { EXPECT_TRUE(SetRunAppPath(value)); }
     ~RunAppPathEntry() { SetRunAppPath(std::nullopt); }
     RunAppPathEntry(const RunAppPathEntry&) = delete;
     RunAppPathEntry& operator=(const RunAppPathEntry&) = delete;

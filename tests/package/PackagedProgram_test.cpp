@@ -5,6 +5,7 @@
 #include "MessagePump.h"
 #include "PackageFolder.h"
 #include "TempDir.h"
+#include "TestDib.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,7 @@ using Pixels = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
 
 Pixels ReadRows(HDC dc, HBITMAP bitmap, int width, int height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32Info(width, height);
     Pixels pixels(static_cast<size_t>(width) * height);
     if (GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
         return {};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "SkinMenuMgr.h"
+#include "TestDib.h"
 
 namespace skin_items_test {
 
@@ -44,23 +45,16 @@ public:
     COLORREF At(int x, int y) const
     {
         GdiFlush();
-        uint32_t v = m_bits[y * m_width + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        return FromDibPixel(m_bits[y * m_width + x]);
     }
     void Set(int x, int y, COLORREF c)
     {
         GdiFlush();
-        m_bits[y * m_width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        m_bits[y * m_width + x] = ToDibPixel(c);
     }
     static HBITMAP CreateDib(int width, int height, uint32_t** bits)
     {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bi = TopDown32Info(width, height);
         void* memory = nullptr;
         HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &memory, nullptr, 0);
         *bits = static_cast<uint32_t*>(memory);
@@ -81,10 +75,8 @@ inline HBITMAP MakeImage(int width, int height, const PixelFn& pixel)
     uint32_t* bits = nullptr;
     HBITMAP bitmap = Canvas::CreateDib(width, height, &bits);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = pixel(x, y);
-            bits[y * width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
+        for (int x = 0; x < width; ++x)
+            bits[y * width + x] = ToDibPixel(pixel(x, y));
     return bitmap;
 }
 

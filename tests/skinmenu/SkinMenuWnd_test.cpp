@@ -5,6 +5,7 @@
 #include "SkinMenuMgr.h"
 
 #include "MessagePump.h"
+#include "TestDib.h"
 
 #include <gtest/gtest.h>
 
@@ -72,21 +73,6 @@ COLORREF ImagePixel(int x, int y)
     return RGB(x, y, 0x80);
 }
 
-uint32_t ToDib(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-COLORREF FromDib(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
-
-BITMAPINFO DibInfo(int w, int h)
-{
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    return bmi;
-}
-
 // A 32 bpp top-down DIB section and its pixels.
 struct Dib {
     HBITMAP bitmap = nullptr;
@@ -94,18 +80,18 @@ struct Dib {
     int w = 0, h = 0;
     Dib(int width, int height, COLORREF fill) : w(width), h(height)
     {
-        BITMAPINFO bmi = DibInfo(w, h);
+        BITMAPINFO bmi = TopDown32Info(w, h);
         void* p = nullptr;
         bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<uint32_t*>(p);
         for (int i = 0; i < w * h; ++i)
-            bits[i] = ToDib(fill);
+            bits[i] = ToDibPixel(fill);
     }
     ~Dib() { DeleteObject(bitmap); }
     COLORREF At(int x, int y) const
     {
         GdiFlush();
-        return FromDib(bits[y * w + x]);
+        return FromDibPixel(bits[y * w + x]);
     }
 };
 
@@ -120,12 +106,12 @@ struct Pixels {
         w = bm.bmWidth;
         h = bm.bmHeight;
         bits.resize(static_cast<size_t>(w) * h);
-        BITMAPINFO bmi = DibInfo(w, h);
+        BITMAPINFO bmi = TopDown32Info(w, h);
         HDC screen = GetDC(nullptr);
         GetDIBits(screen, bitmap, 0, h, bits.data(), &bmi, DIB_RGB_COLORS);
         ReleaseDC(nullptr, screen);
     }
-    COLORREF At(int x, int y) const { return FromDib(bits[y * w + x]); }
+    COLORREF At(int x, int y) const { return FromDibPixel(bits[y * w + x]); }
 };
 
 bool InBand(int x, int y, int w, int h) { return x < 3 || x >= w - 3 || y < 3 || y >= h - 3; }
@@ -260,7 +246,7 @@ protected:
         image = new Dib(kIw, kIh, 0);
         for (int y = 0; y < kIh; ++y)
             for (int x = 0; x < kIw; ++x)
-                image->bits[y * kIw + x] = ToDib(ImagePixel(x, y));
+                image->bits[y * kIw + x] = ToDibPixel(ImagePixel(x, y));
         selected = new Dib(40, 24, RGB(200, 220, 255));
         separator = new Dib(40, 7, RGB(180, 180, 180));
     }

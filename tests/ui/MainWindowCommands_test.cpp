@@ -32,7 +32,7 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     // Another database; the registry is not read again.
     auto other = dir.file("other.db");
     MakeDatabase(other, "create table t(a); insert into t values(7);");
-    SetRunAppPath(CString(L"C:\\elsewhere\\AcctBook.exe"));
+    ASSERT_TRUE(SetRunAppPath(CString(L"C:\\elsewhere\\AcctBook.exe")));
     user.answers.push_back(Wide(other));
     Command(ID_OPEN_DATABASE);
     EXPECT_EQ(dlg->m_strDbPath, Wide(other));

@@ -18,22 +18,6 @@ ScriptedUser::ScriptedUser()
     };
 }
 
-void SetRunAppPath(const std::optional<CString>& value)
-{
-    const auto* key = reinterpret_cast<const wchar_t*>(kHostUninstallKey);
-    if (!value) {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
-        return;
-    }
-    HKEY hkey = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hkey, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(hkey, reinterpret_cast<const wchar_t*>(kRunAppPathValue), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(value->c_str()),
-                   static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(hkey);
-}
-
 void MakeDatabase(const std::filesystem::path& file, const char* sql)
 {
     sqlite3* db = nullptr;
@@ -80,7 +64,7 @@ void MainWindow::SetUp()
 {
     defaultDb = dir.file("data.zep");
     MakeDatabase(defaultDb, kTinyAccountSet);
-    SetRunAppPath((dir.path() / "AcctBook.exe").wstring());
+    ASSERT_TRUE(SetRunAppPath((dir.path() / "AcctBook.exe").wstring()));
     SetModalSeam(&user.seam);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AcctMgrDlg.h"
+#include "HostRegistry.h"
 #include "MessagePump.h"
 #include "ModalSeam.h"
 #include "TempDir.h"
@@ -36,8 +37,6 @@ struct ScriptedUser {
     ScriptedUser();
 };
 
-// The host product's uninstall entry: set, removed, or left missing.
-void SetRunAppPath(const std::optional<CString>& value);
 
 // A database file made with the engine directly, holding `sql`.
 void MakeDatabase(const std::filesystem::path& file, const char* sql);

@@ -98,7 +98,7 @@ TEST_F(MainWindow, FindsTheDefaultDatabaseFromTheHostProductsEntry)
         std::optional<CString> value = c.runAppPath;
         if (value && c.inFolder)
             value = dir.path().wstring() + L"\\" + *value;
-        SetRunAppPath(value);
+        ASSERT_TRUE(SetRunAppPath(value));
         user.messages.clear();
         Open();
         CString expected = c.inFolder ? dir.path().wstring() + L"\\" + c.expectedPath : c.expectedPath;

@@ -66,7 +66,7 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
 {
     TempDir dir;
     MakeDatabase(dir.file("data.zep"), kTinyAccountSet);
-    SetRunAppPath(dir.path().wstring() + L"\\AcctBook.exe");
+    ASSERT_TRUE(SetRunAppPath(dir.path().wstring() + L"\\AcctBook.exe"));
     const std::wstring exe = ProgramBesideThisOne();
 
     PROCESS_INFORMATION first = Start(exe);

@@ -1,0 +1,10 @@
+// The host product's uninstall entry, which tells the tool where the
+// default account set lives: written or removed by a test (Windows only).
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Sets "Run App Path" to `value`, or removes the whole key for nullopt;
+// false when the key cannot be written.
+bool SetRunAppPath(const std::optional<std::wstring>& value);
