@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -301,21 +302,30 @@ void CSkinMenuWnd::RepaintAroundItems()
 {
     // Some systems' menus fill their whole client and draw a border of
     // their own in it when they paint, over the background laid at erase
-    // time; the items themselves are the owner's, so only the rest is
-    // laid again, from the same off-screen copy.
+    // time. The items are kept; separators, whose picture lets the
+    // background show through, are laid on it again.
     if (!m_hbmClient)
         return;
     auto menu = reinterpret_cast<HMENU>(SendMessageW(m_hWnd, kMenuGetHmenu, 0, 0));
     HDC target = GetDC(m_hWnd);
     if (!target)
         return;
+    std::vector<DRAWITEMSTRUCT> separators;
     const int count = menu ? GetMenuItemCount(menu) : 0;
     for (int i = 0; i < count; ++i) {
         RECT item{};
-        if (GetMenuItemRect(nullptr, menu, i, &item)) {
-            MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&item), 2);
+        if (!GetMenuItemRect(nullptr, menu, i, &item))
+            continue;
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&item), 2);
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_FTYPE | MIIM_DATA;
+        GetMenuItemInfoW(menu, i, TRUE, &mii);
+        if ((mii.fType & MFT_SEPARATOR) && (mii.fType & MFT_OWNERDRAW) && mii.dwItemData)
+            separators.push_back({ODT_MENU, 0, 0, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu), target, item,
+                                  mii.dwItemData});
+        else
             ExcludeClipRect(target, item.left, item.top, item.right, item.bottom);
-        }
     }
     {
         const SIZE size = BitmapSize(m_hbmClient.GetSafeHandle());
@@ -323,5 +333,7 @@ void CSkinMenuWnd::RepaintAroundItems()
         CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
         BitBlt(target, m_rcClient.left, m_rcClient.top, size.cx, size.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
     }
+    for (DRAWITEMSTRUCT& dis : separators)
+        CSkinMenuMgr::GetInstance()->DrawItem(&dis);
     ReleaseDC(m_hWnd, target);
 }

@@ -82,6 +82,9 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, HWND hWnd, UINT message, WPARAM wParam,
         return Detach(wnd, hWnd, wParam, lParam);
     case WM_NCCALCSIZE:
         return wnd->OnNcCalcSize(wParam, lParam);
+    case WM_WINDOWPOSCHANGING:
+        wnd->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+        return wnd->CallOldProc(message, wParam, lParam);
     case WM_NCPAINT:
         wnd->PaintFrame(nullptr);  // always the whole frame
         return 0;
@@ -135,6 +138,25 @@ LRESULT CSkinMenuWnd::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
     rc->right -= m_style.rcFrame.right;
     rc->bottom -= m_style.rcFrame.bottom;
     return 0;
+}
+
+void CSkinMenuWnd::OnWindowPosChanging(WINDOWPOS* pPos)
+{
+    // The menu shows its window at a size laid out for a border of its own.
+    // Where that border is narrower than the frame band (some systems draw
+    // it inside the client and have none), the band would cut into the
+    // items: the window grows by the difference instead.
+    if ((pPos->flags & SWP_NOSIZE) || !(pPos->flags & SWP_SHOWWINDOW))
+        return;
+    RECT probe{0, 0, 1000, 1000};
+    CallOldProc(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&probe));
+    const int ownX = 1000 - (probe.right - probe.left), ownY = 1000 - (probe.bottom - probe.top);
+    const int frameX = m_style.rcFrame.left + m_style.rcFrame.right;
+    const int frameY = m_style.rcFrame.top + m_style.nHeaderHeight + m_style.rcFrame.bottom;
+    if (frameX > ownX)
+        pPos->cx += frameX - ownX;
+    if (frameY > ownY)
+        pPos->cy += frameY - ownY;
 }
 
 void CSkinMenuMgr::AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc)

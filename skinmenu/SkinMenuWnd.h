@@ -25,6 +25,7 @@ public:
     LRESULT CallOldProc(UINT message, WPARAM wParam, LPARAM lParam);
     void InitLayered();                          // at WM_CREATE
     LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
+    void OnWindowPosChanging(WINDOWPOS* pPos);
 
     // Frame painting.
     void BuildFrameBitmap();

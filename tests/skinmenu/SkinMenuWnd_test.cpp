@@ -237,6 +237,8 @@ void ExpectFrameAround(const std::function<COLORREF(int, int)>& at, int w, int h
         }
 }
 
+constexpr COLORREF kSeparatorGrey = RGB(180, 180, 180);
+
 class SkinMenuWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -248,7 +250,12 @@ protected:
             for (int x = 0; x < kIw; ++x)
                 image->bits[y * kIw + x] = ToDibPixel(ImagePixel(x, y));
         selected = new Dib(40, 24, RGB(200, 220, 255));
-        separator = new Dib(40, 7, RGB(180, 180, 180));
+        // A grey line on row 3; the rest of its caps is the colour key.
+        separator = new Dib(40, 7, kSeparatorGrey);
+        for (int y = 0; y < 7; ++y)
+            for (int x : {0, 1, 2, 3, 4, 35, 36, 37, 38, 39})
+                if (y != 3)
+                    separator->bits[y * 40 + x] = ToDibPixel(RGB(255, 0, 255));
     }
     void SetUp() override
     {
@@ -722,7 +729,8 @@ TEST_F(SkinMenuHook, LayeredOnlyWhenAttachedAtCreation)
 // What the skin of a tracked menu looked like while the menu was open.
 struct TrackedMenu {
     static HWND window;
-    static bool mapped, propSet, layered, hasFrame, regionCut, backgroundKept;
+    static bool mapped, propSet, layered, hasFrame, regionCut, backgroundKept, separatorLine,
+        itemsInside;
     static BYTE alpha;
     static RECT outer, inner;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -748,28 +756,49 @@ struct TrackedMenu {
         // The image's key at its top-left pixel shapes the window's corner.
         regionCut = GetWindowRgn(menu, rgn) != ERROR && !PtInRegion(rgn, 0, 0) && PtInRegion(rgn, 3, 3);
         DeleteObject(rgn);
-        // The client's corner lies outside every item: after the menu's own
-        // painting it shows the skin's background again.
+        // The client's corner lies outside every item, and the separator's
+        // caps let the background through: after the menu's own painting
+        // both show the skin's background again, under the separator's line.
+        RECT sep{};
+        auto hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        GetMenuItemRect(nullptr, hmenu, 1, &sep);
+        MapWindowPoints(nullptr, menu, reinterpret_cast<POINT*>(&sep), 2);
         if (mapped && it->second->m_hbmClient) {
             HDC screen = GetDC(menu);
             CMemoryDC mem(screen);
             CSelectObject sel(mem.GetSafeHdc(), it->second->m_hbmClient.GetSafeHandle());
             backgroundKept = true;
-            for (POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{2, 5}})
+            for (POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{2, 5}, POINT{sep.left + 1, sep.top},
+                            POINT{sep.right - 2, sep.top + 1}})
                 backgroundKept = backgroundKept && GetPixel(screen, p.x, p.y) == GetPixel(mem.GetSafeHdc(), p.x, p.y);
+            separatorLine = GetPixel(screen, sep.left + 10, sep.top + 3) == kSeparatorGrey &&
+                            GetPixel(screen, sep.right - 2, sep.top + 3) == kSeparatorGrey;
             ReleaseDC(menu, screen);
+        }
+        // The frame band is room of its own: no item reaches under it.
+        RECT client;
+        GetClientRect(menu, &client);
+        itemsInside = true;
+        for (int i = 0; i < GetMenuItemCount(hmenu); ++i) {
+            RECT item{};
+            GetMenuItemRect(nullptr, hmenu, i, &item);
+            MapWindowPoints(nullptr, menu, reinterpret_cast<POINT*>(&item), 2);
+            itemsInside = itemsInside && item.left >= 0 && item.top >= 0 && item.right <= client.right &&
+                          item.bottom <= client.bottom;
         }
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     }
 };
 HWND TrackedMenu::window = nullptr;
 bool TrackedMenu::mapped = false, TrackedMenu::propSet = false, TrackedMenu::layered = false,
-     TrackedMenu::hasFrame = false, TrackedMenu::regionCut = false, TrackedMenu::backgroundKept = false;
+     TrackedMenu::hasFrame = false, TrackedMenu::regionCut = false, TrackedMenu::backgroundKept = false,
+     TrackedMenu::separatorLine = false, TrackedMenu::itemsInside = false;
 BYTE TrackedMenu::alpha = 0;
 RECT TrackedMenu::outer{}, TrackedMenu::inner{};
 
 TEST_F(SkinMenuHook, TrackedMenuIsSkinnedAndLeavesNoEntry)
 {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, 2, L"二");
     SetWindowPos(owner, HWND_TOP, 100, 100, 300, 200, SWP_SHOWWINDOW);
     SetForegroundWindow(owner);
@@ -787,6 +816,8 @@ TEST_F(SkinMenuHook, TrackedMenuIsSkinnedAndLeavesNoEntry)
     EXPECT_EQ(TrackedMenu::alpha, 255);
     EXPECT_TRUE(TrackedMenu::regionCut);
     EXPECT_TRUE(TrackedMenu::backgroundKept);
+    EXPECT_TRUE(TrackedMenu::separatorLine);
+    EXPECT_TRUE(TrackedMenu::itemsInside);
     const RECT& o = TrackedMenu::outer;
     const RECT& i = TrackedMenu::inner;
     EXPECT_GT(o.right - o.left, 6);
