@@ -1,5 +1,7 @@
 #include "SkinMenuMgr.h"
 
+#include <new>
+
 HHOOK g_hCallWndProcHook = nullptr;
 HHOOK g_hCallWndRetProcHook = nullptr;
 
@@ -180,10 +182,14 @@ LRESULT CALLBACK CallWndRetProcHook(int nCode, WPARAM wParam, LPARAM lParam)
     CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
     if (mgr->m_bActive) {
         const auto* cwp = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (cwp->message == WM_INITMENUPOPUP)
-            mgr->HandleInitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam), cwp->lParam);
-        else if (cwp->message == WM_UNINITMENUPOPUP)
-            mgr->HandleUninitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam));
+        try {
+            if (cwp->message == WM_INITMENUPOPUP)
+                mgr->HandleInitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam), cwp->lParam);
+            else if (cwp->message == WM_UNINITMENUPOPUP)
+                mgr->HandleUninitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam));
+        } catch (const std::bad_alloc&) {
+            // No exception may leave a hook: the items converted so far stay.
+        }
     }
     return CallNextHookEx(g_hCallWndRetProcHook, nCode, wParam, lParam);
 }
