@@ -59,7 +59,7 @@ LRESULT Detach(CSkinMenuWnd* wnd, HWND hWnd, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(oldProc, hWnd, WM_NCDESTROY, wParam, lParam);
 }
 
-LRESULT HandleSkinned(CSkinMenuWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result;
     switch (message) {
@@ -78,8 +78,6 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, HWND hWnd, UINT message, WPARAM wParam,
     case WM_ERASEBKGND:
         wnd->PaintBackground(reinterpret_cast<HDC>(wParam));
         return 1;
-    case WM_NCDESTROY:
-        return Detach(wnd, hWnd, wParam, lParam);
     case WM_NCCALCSIZE:
         return wnd->OnNcCalcSize(wParam, lParam);
     case WM_WINDOWPOSCHANGING:
@@ -185,10 +183,15 @@ LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     auto* wnd = static_cast<CSkinMenuWnd*>(GetPropW(hWnd, kSkinMenuProp));
     if (!wnd)
         return 0;  // no object to pass the message on with
+    // A window going while the skin is off still takes its object along:
+    // an entry left behind would outlive the handle, and a later window
+    // given the same handle would never be skinned.
+    if (message == WM_NCDESTROY)
+        return Detach(wnd, hWnd, wParam, lParam);
     if (!CSkinMenuMgr::GetInstance()->m_bActive)
         return wnd->CallOldProc(message, wParam, lParam);
     try {
-        return HandleSkinned(wnd, hWnd, message, wParam, lParam);
+        return HandleSkinned(wnd, message, wParam, lParam);
     } catch (const std::bad_alloc&) {
         // Out of memory while painting: the menu's own handling instead.
         return wnd->CallOldProc(message, wParam, lParam);

@@ -391,12 +391,13 @@ TEST_F(SkinMenuWindow, InactiveManagerPassesEverythingOnUnchanged)
     EXPECT_EQ(rc.left, 10);  // a popup without border keeps its whole rectangle
     EXPECT_EQ(rc.bottom, 220);
 
-    // Destroyed while inactive: object and entry are left behind.
+    // Destroyed while inactive: the object and its entry go all the same,
+    // before the previous procedure sees the message.
+    ASSERT_NE(wnd, nullptr);
     DestroyWindow(hWnd);
     EXPECT_TRUE(g_atNcDestroy.seen);
-    EXPECT_EQ(g_atNcDestroy.prop, wnd);
-    EXPECT_EQ(Object(hWnd), wnd);
-    mgr->m_mapMenuWnd.erase(hWnd);
+    EXPECT_EQ(g_atNcDestroy.prop, nullptr);
+    EXPECT_EQ(Object(hWnd), nullptr);
 }
 
 TEST_F(SkinMenuWindow, UnlistedMessagesReachThePreviousProcedureOnce)
