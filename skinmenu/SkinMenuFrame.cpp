@@ -137,8 +137,19 @@ void CutKeyPixels(HRGN rgn, const FramePixels& frame, const RECT& f, int w, int 
     }
 }
 
+bool HasRegion(HWND hWnd, HRGN rgn)
+{
+    CRgn current(CreateRectRgn(0, 0, 0, 0));
+    return GetWindowRgn(hWnd, current.GetSafeHandle()) != ERROR && EqualRgn(current.GetSafeHandle(), rgn);
+}
+
 void SetRegion(HWND hWnd, CRgn& rgn, BOOL redraw)
 {
+    // A menu is moved and sized several times while it opens, mostly to the
+    // same shape; setting a region costs milliseconds and makes the system
+    // recompute the frame, so the same shape is not set again.
+    if (HasRegion(hWnd, rgn.GetSafeHandle()))
+        return;
     // The window owns a region it has taken; one it refused is still ours.
     if (SetWindowRgn(hWnd, rgn.GetSafeHandle(), redraw))
         rgn.Detach();
