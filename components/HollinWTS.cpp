@@ -1,30 +1,12 @@
 #include "HollinWTS.h"
 
+#include "DibPixels.h"
 #include "NineGrid.h"
 
 #include <algorithm>
 
 static_assert(sizeof(RunRect) == sizeof(RECT), "runs are copied as region rectangles");
 static_assert(sizeof(RGNDATAHEADER) % sizeof(RECT) == 0, "the region header is whole rectangles");
-
-namespace {
-
-// A bitmap's pixels in one call, as 32 bpp top-down rows.
-bool ReadBitmapPixels(HDC dc, HBITMAP bitmap, int width, int height, std::vector<uint32_t>& pixels)
-{
-    BITMAPINFO request{};
-    request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    request.bmiHeader.biWidth = width;
-    request.bmiHeader.biHeight = -height;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    request.bmiHeader.biCompression = BI_RGB;
-    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    return GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &request, DIB_RGB_COLORS) ==
-           height;
-}
-
-}  // namespace
 
 CString CHollinWTS::GetWorkPath(int)
 {
@@ -75,7 +57,7 @@ int CHollinWTS::Draw9grid(HBITMAP image, HDC dc, CRect destination, CRect margin
         if (haveImagePixels && UniformBox(m_vecImagePixels.data(), info.bmWidth, s, pixel)) {
             // One colour stretched is that colour: fill it (a plain body
             // would otherwise cost most of the paint of a large window).
-            CBrush brush(CreateSolidBrush(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+            CBrush brush(CreateSolidBrush(FromDibPixel(pixel)));
             RECT rc{d.left, d.top, d.right, d.bottom};
             if (brush && FillRect(dc, &rc, brush.GetSafeHandle()))
                 ++drawn;

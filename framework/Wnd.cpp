@@ -12,8 +12,7 @@ bool CWnd::SubclassWindow(HWND hwnd)
         return false;
     m_hWnd = hwnd;
     WndMapAdd(hwnd, this);
-    m_pfnSuper = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::SubclassProc)));
+    m_pfnSuper = SetWindowProc(hwnd, &CWnd::SubclassProc);
     PreSubclassWindow();
     return true;
 }
@@ -23,7 +22,7 @@ void CWnd::UnsubclassWindow()
     if (!m_hWnd)
         return;
     if (IsWindow(m_hWnd) && m_pfnSuper)
-        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+        SetWindowProc(m_hWnd, m_pfnSuper);
     WndMapRemove(m_hWnd);
     m_hWnd = nullptr;
     m_pfnSuper = nullptr;

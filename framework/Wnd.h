@@ -11,6 +11,13 @@
 // Raised when a C++ exception reaches a window procedure.
 constexpr DWORD kUncaughtExceptionCode = 0xE0414D31;
 
+// Replaces a window's procedure with the pointer-sized call (whole in a
+// 64-bit build too); returns the one it had, null when it was not replaced.
+inline WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc)
+{
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
 class CWnd {
 public:
     CWnd() = default;

@@ -4,6 +4,8 @@
 // client background in nine parts.
 #include "SkinMenuMgr.h"
 
+#include "DibPixels.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -69,27 +71,6 @@ void ComposeFrame(HDC dst, HDC src, const SkinMenuStyle& s, int w, int h, int iw
     BitBlt(dst, 0, h - k.bottom, k.left, k.bottom, src, 0, ih - k.bottom, SRCCOPY);
     BitBlt(dst, w - k.right, 0, k.right, k.top, src, iw - k.right, 0, SRCCOPY);
     BitBlt(dst, w - k.right, h - k.bottom, k.right, k.bottom, src, iw - k.right, ih - k.bottom, SRCCOPY);
-}
-
-// The bitmap's pixels as a 32 bpp top-down DIB gives them (0x00RRGGBB).
-std::vector<uint32_t> ReadPixels(HDC hDC, HBITMAP hBitmap, SIZE size)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(size.cx) * size.cy);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = size.cx;
-    bmi.bmiHeader.biHeight = -size.cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    if (pixels.empty() || !GetDIBits(hDC, hBitmap, 0, size.cy, pixels.data(), &bmi, DIB_RGB_COLORS))
-        pixels.clear();
-    return pixels;
-}
-
-uint32_t DibPixel(COLORREF c)
-{
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
 // Frame pixels read from the bitmap: the window may have grown past it.
@@ -212,14 +193,16 @@ void CSkinMenuWnd::UpdateRegion()
     }
     FramePixels frame;
     frame.size = BitmapSize(m_hbmFrame.GetSafeHandle());
-    frame.key = DibPixel(m_style.crTransparent);
+    frame.key = ToDibPixel(m_style.crTransparent);
+    bool read;
     {
         HDC borrowed = GetDC(m_hWnd);
         CMemoryDC mem(borrowed);
         ReleaseDC(m_hWnd, borrowed);
-        frame.pixels = ReadPixels(mem.GetSafeHdc(), m_hbmFrame.GetSafeHandle(), frame.size);
+        read = ReadBitmapPixels(mem.GetSafeHdc(), m_hbmFrame.GetSafeHandle(), frame.size.cx, frame.size.cy,
+                                frame.pixels);
     }
-    if (frame.pixels.empty())
+    if (!read)
         frame.size = {0, 0};
     CutKeyPixels(rgn.GetSafeHandle(), frame, m_style.rcFrame, size.cx, size.cy);
     SetRegion(m_hWnd, rgn, TRUE);

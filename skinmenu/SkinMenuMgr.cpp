@@ -1,18 +1,13 @@
 #include "SkinMenuMgr.h"
 
+#include "Wnd.h"
+
 #include <new>
 
 HHOOK g_hCallWndProcHook = nullptr;
 HHOOK g_hCallWndRetProcHook = nullptr;
 
 namespace {
-
-// The pointer-sized form, so that a 64-bit build keeps whole procedures.
-WNDPROC ReplaceWndProc(HWND hWnd, WNDPROC proc)
-{
-    return reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
-}
 
 void LoadImageSize(CBitmapHandle& image, BITMAP& size, HBITMAP handle)
 {
@@ -70,7 +65,7 @@ void CSkinMenuMgr::EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner)
     if (!bEnable) {
         m_bActive = FALSE;
         if (m_pfnOldOwnerProc) {
-            ReplaceWndProc(hOwner, m_pfnOldOwnerProc);
+            SetWindowProc(hOwner, m_pfnOldOwnerProc);
             m_pfnOldOwnerProc = nullptr;
             m_hOwnerWnd = nullptr;
             m_hRootMenu = nullptr;
@@ -89,8 +84,8 @@ void CSkinMenuMgr::EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner)
         // Another window still subclassed would keep calling a procedure
         // saved for a different window: give it its own back first.
         if (m_hOwnerWnd && m_pfnOldOwnerProc)
-            ReplaceWndProc(m_hOwnerWnd, m_pfnOldOwnerProc);
-        m_pfnOldOwnerProc = ReplaceWndProc(hOwner, SkinOwnerWndProc);
+            SetWindowProc(m_hOwnerWnd, m_pfnOldOwnerProc);
+        m_pfnOldOwnerProc = SetWindowProc(hOwner, SkinOwnerWndProc);
         m_hOwnerWnd = hOwner;
     }
 }
@@ -112,7 +107,7 @@ void CSkinMenuMgr::HandleInitMenuPopup(HWND hWnd, HMENU hMenu, LPARAM lParam)
     m_hCurMenu = hMenu;
     PrepareMenu(hMenu, HIWORD(lParam));
     if (m_bSystemMenu && !m_pfnOldOwnerProc) {
-        m_pfnOldOwnerProc = ReplaceWndProc(hWnd, SkinOwnerWndProc);
+        m_pfnOldOwnerProc = SetWindowProc(hWnd, SkinOwnerWndProc);
         m_hOwnerWnd = hWnd;
     }
 }
@@ -121,7 +116,7 @@ void CSkinMenuMgr::HandleUninitMenuPopup(HWND hWnd, HMENU hMenu)
 {
     if (hWnd != m_hOwnerWnd || hMenu != m_hRootMenu)
         return; // a submenu, or another window's menu
-    ReplaceWndProc(hWnd, m_pfnOldOwnerProc);
+    SetWindowProc(hWnd, m_pfnOldOwnerProc);
     m_pfnOldOwnerProc = nullptr;
     m_hRootMenu = nullptr;
     m_hOwnerWnd = nullptr;

@@ -3,6 +3,8 @@
 // non-client size that turns the system's border into the frame band.
 #include "SkinMenuMgr.h"
 
+#include "Wnd.h"
+
 #include <new>
 
 namespace {
@@ -11,12 +13,6 @@ namespace {
 constexpr COLORREF kMenuFill = RGB(252, 252, 254);
 
 using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-
-WNDPROC ReplaceWndProc(HWND hWnd, WNDPROC proc)
-{
-    return reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
-}
 
 // Menu fade and animation would show the window before the skin has
 // painted it; the change holds for the session, as the system's own
@@ -165,14 +161,14 @@ void CSkinMenuMgr::AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc)
     try {
         auto wnd = std::make_unique<CSkinMenuWnd>(hWnd);
         wnd->m_style = m_style;
-        WNDPROC oldProc = ReplaceWndProc(hWnd, pfnNewProc);
+        WNDPROC oldProc = SetWindowProc(hWnd, pfnNewProc);
         if (!oldProc)
             return;  // the window stays unskinned; the object and its property go
         wnd->m_pfnOldProc = oldProc;
         try {
             m_mapMenuWnd.emplace(hWnd, std::move(wnd));
         } catch (const std::bad_alloc&) {
-            ReplaceWndProc(hWnd, oldProc);
+            SetWindowProc(hWnd, oldProc);
         }
     } catch (const std::bad_alloc&) {
     }

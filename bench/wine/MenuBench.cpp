@@ -1,6 +1,7 @@
 // How long the menu skin takes under Wine: the popup window's frame,
 // shape and background at two window sizes, one owner-drawn item, and a
 // whole tracked menu from the click to its first paint, skinned and plain.
+#include "DibPixels.h"
 #include "SkinMenuMgr.h"
 
 #include <algorithm>
@@ -360,11 +361,9 @@ void BenchMenuOpen(HWND owner)
 
 std::vector<uint32_t> ReadFramePixels(HBITMAP frame, SIZE size)
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(size.cx) * size.cy);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader = {sizeof bmi.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels;
     HDC screen = GetDC(nullptr);
-    GetDIBits(screen, frame, 0, size.cy, pixels.data(), &bmi, DIB_RGB_COLORS);
+    ReadBitmapPixels(screen, frame, size.cx, size.cy, pixels);
     ReleaseDC(nullptr, screen);
     return pixels;
 }
@@ -457,14 +456,13 @@ HBITMAP PremultipliedCopy(HBITMAP image, COLORREF key)
 {
     BITMAP bm{};
     GetObjectW(image, sizeof bm, &bm);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader = {sizeof bmi.bmiHeader, bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFO bmi = TopDown32Info(bm.bmWidth, bm.bmHeight);
     HDC screen = GetDC(nullptr);
     void* bits = nullptr;
     HBITMAP copy = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     GetDIBits(screen, image, 0, bm.bmHeight, bits, &bmi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    const uint32_t dibKey = ((key & 0xFFu) << 16) | (key & 0xFF00u) | ((key >> 16) & 0xFFu);
+    const uint32_t dibKey = ToDibPixel(key);
     auto* pixel = static_cast<uint32_t*>(bits);
     for (int i = 0; i < bm.bmWidth * bm.bmHeight; ++i)
         pixel[i] = (pixel[i] & 0xFFFFFFu) == dibKey ? 0 : pixel[i] | 0xFF000000u;

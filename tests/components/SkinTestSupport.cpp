@@ -1,6 +1,6 @@
 #include "SkinTestSupport.h"
 
-#include "TestDib.h"
+#include "DibPixels.h"
 
 #include <fstream>
 

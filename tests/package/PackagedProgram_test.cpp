@@ -5,7 +5,7 @@
 #include "MessagePump.h"
 #include "PackageFolder.h"
 #include "TempDir.h"
-#include "TestDib.h"
+#include "DibPixels.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "SkinMenuMgr.h"
-#include "TestDib.h"
+#include "DibPixels.h"
 
 namespace skin_items_test {
 

@@ -5,7 +5,7 @@
 #include "SkinMenuMgr.h"
 
 #include "MessagePump.h"
-#include "TestDib.h"
+#include "DibPixels.h"
 
 #include <gtest/gtest.h>
 
