@@ -26,6 +26,11 @@ struct WriteCase {
     std::u16string shown;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class Utf16OutBufTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(Utf16OutBufTest, ShowsWholeCharactersHoweverTheBytesAreCut)
@@ -90,6 +95,11 @@ struct ReadCase {
     std::string text;
     size_t readsMade;  // the console is not asked again after the end
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Utf8InBufTest : public ::testing::TestWithParam<ReadCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ public:
             m_saved.push_back(GetStdHandle(id));
         FreeConsole();
         m_made = AllocConsole();
-        for (size_t i = 0; i < kStd.size(); ++i)
+        for (size_t i = 0; i < kStd.size(); ++i) {
+            m_console.push_back(GetStdHandle(kStd[i]));
             SetStdHandle(kStd[i], m_saved[i]);
+        }
         SetConsoleCP(936);
         SetConsoleOutputCP(936);
         in = Open(L"CONIN$", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
@@ -41,7 +44,13 @@ public:
     {
         CloseHandle(in);
         CloseHandle(out);
+        // Wine's FreeConsole closes whatever the standard handles are if
+        // AllocConsole set them: give it the console's own.
+        for (size_t i = 0; i < kStd.size(); ++i)
+            SetStdHandle(kStd[i], m_console[i]);
         FreeConsole();
+        for (size_t i = 0; i < kStd.size(); ++i)
+            SetStdHandle(kStd[i], m_saved[i]);
     }
     TestConsole(const TestConsole&) = delete;
     TestConsole& operator=(const TestConsole&) = delete;
@@ -93,6 +102,7 @@ public:
 private:
     static constexpr std::array<DWORD, 3> kStd{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     std::vector<HANDLE> m_saved;
+    std::vector<HANDLE> m_console;
     bool m_made = false;
 };
 
@@ -151,7 +161,7 @@ protected:
             return 0xFFFFFFFF;
         }
         DWORD status = STILL_ACTIVE;
-        if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
             GetExitCodeProcess(pi.hProcess, &status);
         else
             TerminateProcess(pi.hProcess, 99);
