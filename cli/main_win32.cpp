@@ -1,21 +1,14 @@
-// acctmgr-cli.exe: UTF-16 arguments; UTF-8 bytes on binary standard streams,
-// so that the result text's CR LF pass unchanged.
+// acctmgr-cli.exe: UTF-16 arguments; standard streams as StandardStreams
+// decides for each (a console's own text, or UTF-8 bytes).
 #include "AcctMgrCli.h"
 #include "DefaultDb.h"
-
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#include <iostream>
+#include "StandardStreams.h"
 
 int wmain(int argc, wchar_t** argv)
 {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
+    StandardStreams streams;
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, LookUpDefaultDb);
+    return RunAcctMgrCli(args, streams.in(), streams.out(), streams.err(), LookUpDefaultDb);
 }

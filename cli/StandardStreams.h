@@ -1,0 +1,41 @@
+// The Windows program's standard streams, decided one by one: a console
+// gets UTF-16 through its wide-character calls, so Chinese shows whatever
+// the console's code page; a file, a pipe or a device such as NUL gets the
+// UTF-8 bytes unchanged (binary, so CR LF pass as written).
+#pragma once
+
+#include "ConsoleBuf.h"
+
+#include <windows.h>
+
+#include <iosfwd>
+#include <memory>
+
+// True for a console's input or screen buffer; false for files, pipes,
+// character devices and missing handles.
+bool IsConsole(HANDLE h);
+
+class StandardStreams {
+public:
+    StandardStreams();
+    ~StandardStreams();
+    StandardStreams(const StandardStreams&) = delete;
+    StandardStreams& operator=(const StandardStreams&) = delete;
+
+    std::istream& in() { return *m_in; }
+    std::ostream& out() { return *m_out; }
+    std::ostream& err() { return *m_err; }
+    // Whether standard error is a console, i.e. someone watches it.
+    bool errIsConsole() const { return m_errConsole != nullptr; }
+
+private:
+    struct ConsoleIn;
+    struct ConsoleOut;
+
+    std::unique_ptr<ConsoleIn> m_inConsole;
+    std::unique_ptr<ConsoleOut> m_outConsole;
+    std::unique_ptr<ConsoleOut> m_errConsole;
+    std::istream* m_in;
+    std::ostream* m_out;
+    std::ostream* m_err;
+};

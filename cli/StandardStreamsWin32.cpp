@@ -1,0 +1,88 @@
+#include "StandardStreams.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+
+bool IsConsole(HANDLE h)
+{
+    // Unlike _isatty, which is true for NUL and other character devices.
+    DWORD mode;
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+}
+
+namespace {
+
+bool WriteToConsole(HANDLE h, std::u16string_view text)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+            written == 0)
+            return false;
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+std::size_t ReadFromConsole(HANDLE h, char16_t* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    return ReadConsoleW(h, buffer, static_cast<DWORD>(size), &got, nullptr) ? got : 0;
+}
+
+}  // namespace
+
+struct StandardStreams::ConsoleIn {
+    explicit ConsoleIn(HANDLE h)
+        : buf([h](char16_t* b, std::size_t n) { return ReadFromConsole(h, b, n); })
+    {
+    }
+    Utf8InBuf buf;
+    std::istream stream{&buf};
+};
+
+struct StandardStreams::ConsoleOut {
+    explicit ConsoleOut(HANDLE h)
+        : buf([h](std::u16string_view text) { return WriteToConsole(h, text); })
+    {
+    }
+    Utf16OutBuf buf;
+    std::ostream stream{&buf};
+};
+
+namespace {
+
+// The console's own stream when h is a console; else the standard one, made
+// binary.
+template <class Console, class Stream>
+Stream* Choose(DWORD which, std::FILE* file, Stream& standard, std::unique_ptr<Console>& console)
+{
+    const HANDLE h = GetStdHandle(which);
+    if (!IsConsole(h)) {
+        _setmode(_fileno(file), _O_BINARY);
+        return &standard;
+    }
+    console = std::make_unique<Console>(h);
+    return &console->stream;
+}
+
+}  // namespace
+
+StandardStreams::StandardStreams()
+    : m_in(Choose(STD_INPUT_HANDLE, stdin, std::cin, m_inConsole)),
+      m_out(Choose(STD_OUTPUT_HANDLE, stdout, std::cout, m_outConsole)),
+      m_err(Choose(STD_ERROR_HANDLE, stderr, std::cerr, m_errConsole))
+{
+    // As std::cin and std::cerr are: what was written shows before input is
+    // read or an error is shown.
+    m_in->tie(m_out);
+    m_err->tie(m_out);
+    m_err->setf(std::ios::unitbuf);
+}
+
+// Here, where the console streams are complete; the last partial output is
+// written as their buffers go.
+StandardStreams::~StandardStreams() = default;
