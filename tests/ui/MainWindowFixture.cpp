@@ -104,3 +104,10 @@ void MainWindow::Command(UINT id)
     PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     Drain();
 }
+
+bool MainWindow::FocusOn(int id)
+{
+    SetForegroundWindow(dlg->m_hWnd);
+    SetFocus(Control(id));
+    return PumpUntil([&] { return GetForegroundWindow() == dlg->m_hWnd && GetFocus() == Control(id); });
+}

@@ -61,6 +61,9 @@ protected:
     // Sends a command as the menu would (WM_COMMAND, code 0) and lets it run.
     void Command(UINT id);
     HWND Control(int id) const { return ::GetDlgItem(dlg->m_hWnd, id); }
+    // Makes the window the foreground one, with the keyboard focus on the
+    // control, so that typed keys reach it.
+    bool FocusOn(int id);
 
     TempDir dir;
     std::filesystem::path defaultDb;  // data.zep in the host folder

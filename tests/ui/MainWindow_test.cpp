@@ -4,6 +4,7 @@
 
 #include "FatalError.h"
 #include "MainLayout.h"
+#include "RealInput.h"
 #include "SkinMenuMgr.h"
 #include "resource.h"
 
@@ -12,6 +13,10 @@
 #include <fstream>
 
 namespace {
+
+// Every control with a tab stop, in the order Tab visits them.
+const int kTabOrder[] = {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE, IDC_BTN_CLOSE,
+                         IDC_BTN_STATUS};
 
 TEST(MainLayout, PlacesTheSevenControlsForAClientSize)
 {
@@ -58,11 +63,11 @@ TEST_F(MainWindow, StartsOnTheDefaultDatabaseLaidOutWithFocusInTheOutputPane)
     EXPECT_FALSE(IsWindowVisible(Control(IDC_SPLITTER)));
 
     // Tab order is the template order; the bar has no tab stop.
-    const int order[] = {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE,
-                         IDC_BTN_CLOSE, IDC_BTN_STATUS, IDC_EDIT_OUTPUT};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg->m_hWnd, Control(order[i]), FALSE)), order[i + 1])
-            << "after " << order[i];
+    for (size_t i = 0; i < std::size(kTabOrder); ++i) {
+        int next = kTabOrder[(i + 1) % std::size(kTabOrder)];
+        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg->m_hWnd, Control(kTabOrder[i]), FALSE)), next)
+            << "after " << kTabOrder[i];
+    }
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(IDC_EDIT_OUTPUT); }));
 
     // Both editors take text beyond the system's default limit.
@@ -120,8 +125,7 @@ TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
 {
     Open();
     dlg->m_editScript.SetWindowText(L"select 1");
-    for (int id : {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE, IDC_BTN_CLOSE,
-                   IDC_BTN_STATUS}) {
+    for (int id : kTabOrder) {
         SCOPED_TRACE(id);
         SetFocus(Control(id));
         dlg->m_editOutput.SetWindowText(L"");
@@ -132,11 +136,50 @@ TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
         EXPECT_FALSE(dlg->IsEnded());
         EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
     }
+    // A second run replaces the output rather than adding to it.
+    dlg->m_editScript.SetWindowText(L"select 2");
+    PostMessageW(Control(IDC_EDIT_SCRIPT), WM_KEYDOWN, VK_F9, 0x00430001);
+    EXPECT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"2") != CString::npos; }));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 2; 执行成功。\r\n2 \r\n2 \r\n");
     // An empty script runs nothing and keeps the output.
     dlg->m_editScript.SetWindowText(L"");
     PostMessageW(Control(IDC_EDIT_SCRIPT), WM_KEYDOWN, VK_F9, 0x00430001);
     Drain();
-    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 1; 执行成功。\r\n1 \r\n1 \r\n");
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 2; 执行成功。\r\n2 \r\n2 \r\n");
+}
+
+TEST_F(MainWindow, EnterNeverEndsTheToolAndMakesANewLineOnlyInTheEditor)
+{
+    Open();
+    for (int id : kTabOrder) {
+        SCOPED_TRACE(id);
+        dlg->m_editScript.SetWindowText(L"select 1");
+        SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 8, 8);
+        dlg->m_editOutput.SetWindowText(L"");
+        ASSERT_TRUE(FocusOn(id));
+        ASSERT_TRUE(TypeKey(VK_RETURN));
+        // F9 follows Enter in the same input stream: once its result shows,
+        // Enter has been handled.
+        ASSERT_TRUE(TypeKey(VK_F9));
+        ASSERT_TRUE(PumpUntil([&] { return !ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(); }));
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), id == IDC_EDIT_SCRIPT ? L"select 1\r\n" : L"select 1");
+    }
+}
+
+TEST_F(MainWindow, TabWalksTheControlsInOrderBothWays)
+{
+    Open();
+    ASSERT_TRUE(FocusOn(IDC_EDIT_OUTPUT));
+    for (size_t i = 1; i <= std::size(kTabOrder); ++i) {
+        int next = kTabOrder[i % std::size(kTabOrder)];
+        SCOPED_TRACE(next);
+        ASSERT_TRUE(TypeKey(VK_TAB));
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(next); }));
+    }
+    ASSERT_TRUE(TypeKey(VK_TAB, {VK_SHIFT}));
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(IDC_BTN_STATUS); }));
 }
 
 TEST_F(MainWindow, AltF4EndsTheDialogWithoutTheCloseButtonsRelease)
@@ -257,6 +300,30 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
         EXPECT_EQ(GetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC), ownProc);
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(), !c.runs);
         EXPECT_TRUE(user.messages.empty());
+    }
+}
+
+TEST_F(MainWindow, AltFAndAltOOpenTheirMenusFromTheKeyboard)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"select 1");
+    const struct {
+        WORD key;
+        int items;
+    } cases[] = {{'F', 6}, {'O', 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.key));
+        ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+        MenuDriver::keys = {VK_ESCAPE};
+        MenuDriver::itemCount = 0;
+        MenuDriver::owner = dlg->m_hWnd;
+        SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
+        ASSERT_TRUE(TypeKey(c.key, {VK_MENU}));
+        EXPECT_TRUE(PumpUntil([&] { return MenuDriver::itemCount != 0; }));
+        EXPECT_EQ(MenuDriver::itemCount, c.items);
+        Drain();
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty());  // dismissed: nothing ran
     }
 }
 
