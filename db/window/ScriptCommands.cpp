@@ -55,8 +55,8 @@ void CAcctDbTools::SaveScript(CString path)
     std::u16string target = ScriptSavePath(ToU16(path));
     switch (AppendScriptFile(target, ToU16(m_script.GetWindowText()))) {
     case SaveStatus::Saved:
-    case SaveStatus::NotOpened:  // nothing written, nothing to report
         return;
+    case SaveStatus::NotOpened:  // read-only, locked, or its folder is gone
     case SaveStatus::WriteFailed:
     case SaveStatus::Unencodable:
         ShowMessageBox(L"", kMsgSaveFailed, 0x40, 0, 0);

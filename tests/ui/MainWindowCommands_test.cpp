@@ -9,6 +9,8 @@
 
 #include <commdlg.h>
 
+#include <functional>
+
 namespace {
 
 using Messages = std::vector<ShownMessage>;
@@ -183,19 +185,75 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
     EXPECT_EQ(dlg->m_strScriptPath, Wide(a));
 
-    // Cancelled save-as and a folder that does not exist: nothing written,
-    // nothing reported.
-    Command(ID_SAVE_SCRIPT_AS);
-    user.answers.push_back(Wide(dir.path()) + L"\\no such folder\\c.sql");
+    // Cancelled save-as: nothing written, nothing reported.
     Command(ID_SAVE_SCRIPT_AS);
     EXPECT_TRUE(user.messages.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("no such folder")));
 
     // Text code page 936 cannot hold: "保存文件失败！" once, nothing written.
     dlg->m_editScript.SetWindowText(L"select '\U0001F600';");
     Command(ID_SAVE_SCRIPT);
     EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
+}
+
+TEST_F(MainWindow, SaveThatCannotOpenItsFileSaysSoAndWritesNothing)
+{
+    Open();
+    namespace fs = std::filesystem;
+    const std::string before = "select 1;\r\n";
+    // (A read-only file cannot be shown here: the tests run as root, and
+    // Wine keeps the attribute as Unix mode bits, which root passes.)
+    struct Case {
+        const char* what;
+        UINT command;
+        std::function<fs::path()> prepare;  // the file the save goes to
+        std::function<void()> undo;
+    };
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const fs::path folder = dir.file("scripts");
+    const Case cases[] = {
+        {"file another program holds open", ID_SAVE_SCRIPT_AS,
+         [&] {
+             auto f = dir.file("held.sql");
+             WriteBytes(f, before);
+             held = CreateFileW(f.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             user.answers.push_back(Wide(f));
+             return f;
+         },
+         [&] { CloseHandle(held); }},
+        {"new file in a folder that does not exist", ID_SAVE_SCRIPT_AS,
+         [&] {
+             auto f = dir.file("no such folder") / "c.sql";
+             user.answers.push_back(Wide(f));
+             return f;
+         },
+         [] {}},
+        {"the loaded file's folder is gone", ID_SAVE_SCRIPT,
+         [&] {
+             fs::create_directory(folder);
+             auto f = folder / "a.sql";
+             WriteBytes(f, before);
+             user.answers.push_back(Wide(f));
+             Command(ID_LOAD_SCRIPT);
+             fs::remove_all(folder);
+             return f;
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = c.prepare();
+        const bool existed = fs::exists(file);
+        dlg->m_editScript.SetWindowText(L"select 2;");
+        user.messages.clear();
+        Command(c.command);
+        c.undo();
+        EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
+        if (existed)
+            EXPECT_EQ(ReadBytes(file), before);
+        else
+            EXPECT_FALSE(fs::exists(file.parent_path()));
+    }
 }
 
 TEST_F(MainWindow, SaveWithoutALoadedFileAsksForOne)
