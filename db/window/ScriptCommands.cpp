@@ -19,13 +19,10 @@ void CAcctDbTools::OnRunScript()
 void CAcctDbTools::OnLoadScript()
 {
     std::optional<CString> chosen = AskForFile(true, L"", L"支持文件格式(*.sql)|*.sql||", L"*.sql", L"");
-    if (!chosen)
+    if (!chosen || chosen->empty())
         return;
-    // Forgotten before the file is looked at: a failed load leaves nothing.
-    m_strScriptPath.clear();
-    m_script.SetWindowText(CString());
-    if (chosen->empty())
-        return;
+    // The editor and the remembered path change only once the file is read:
+    // a failed load must not lose the script being edited.
     LoadedScript loaded = LoadScriptFile(ToU16(*chosen));
     if (loaded.status == LoadStatus::Missing) {
         ShowMessageBox(nullptr, kMsgLoadMissing, 0x40, 0, 0);
@@ -35,8 +32,7 @@ void CAcctDbTools::OnLoadScript()
         ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
         return;
     }
-    if (!loaded.text.empty())
-        m_script.SetWindowText(FromU16(loaded.text));
+    m_script.SetWindowText(FromU16(loaded.text));
     m_strScriptPath = *chosen;
 }
 

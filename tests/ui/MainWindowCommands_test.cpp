@@ -129,12 +129,42 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     Command(ID_LOAD_SCRIPT);
     EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
 
-    // No file there: the editor and the remembered path are emptied first.
-    user.answers.push_back(Wide(dir.file("missing.sql")));
+    // A load that fails says why and leaves the script being edited and
+    // the remembered path as they were.
+    dlg->m_editScript.SetWindowText(L"select 'being edited';");
+    std::filesystem::create_directory(dir.file("folder.sql"));
+    auto held = dir.file("held.sql");
+    WriteBytes(held, "select 4;\r\n");
+    HANDLE holder = CreateFileW(held.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+        const wchar_t* message;
+    } failures[] = {
+        {"no file there", dir.file("missing.sql"), L"加载文件不存在！"},
+        {"a folder", dir.file("folder.sql"), L"加载文件失败！"},
+        {"held open by another program", held, L"加载文件失败！"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        user.messages.clear();
+        user.answers.push_back(Wide(f.file));
+        Command(ID_LOAD_SCRIPT);
+        EXPECT_EQ(user.messages, (Messages{{L"", f.message, 0x40}}));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'being edited';");
+        EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    }
+    CloseHandle(holder);
+
+    // An empty file loads as an empty script.
+    auto empty = dir.file("empty.sql");
+    WriteBytes(empty, "");
+    user.answers.push_back(Wide(empty));
+    user.messages.clear();
     Command(ID_LOAD_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"");
-    EXPECT_EQ(dlg->m_strScriptPath, L"");
-    EXPECT_EQ(user.messages, (Messages{{L"", L"加载文件不存在！", 0x40}}));
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(empty));
+    EXPECT_TRUE(user.messages.empty());
 
     // Bytes that are not code page 936 load as U+FFFD with the rest of the
     // file; the file itself is left as it was.
