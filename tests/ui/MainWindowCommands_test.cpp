@@ -2,6 +2,8 @@
 // messages shown once, and nothing lost on bad input.
 #include "MainWindowFixture.h"
 
+#include "AllocationLimit.h"
+
 #include "CommandMenus.h"
 #include "resource.h"
 
@@ -10,6 +12,8 @@
 #include <commdlg.h>
 
 #include <functional>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -156,6 +160,15 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     }
     CloseHandle(holder);
 
+    // A file-system error on the way (an odd path) is a failed load too.
+    ChoiceThrows(std::filesystem::filesystem_error("odd path", std::make_error_code(std::errc::invalid_argument)));
+    user.messages.clear();
+    Command(ID_LOAD_SCRIPT);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"加载文件失败！", 0x40}}));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'being edited';");
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    RestoreChoices();
+
     // An empty file loads as an empty script.
     auto empty = dir.file("empty.sql");
     WriteBytes(empty, "");
@@ -284,6 +297,60 @@ TEST_F(MainWindow, SaveThatCannotOpenItsFileSaysSoAndWritesNothing)
         else
             EXPECT_FALSE(fs::exists(file.parent_path()));
     }
+}
+
+TEST_F(MainWindow, OutOfMemoryInACommandSaysSoAndChangesNothing)
+{
+    Open();
+    auto loaded = dir.file("a.sql");
+    WriteBytes(loaded, "select 1;\r\n");
+    user.answers.push_back(Wide(loaded));
+    Command(ID_LOAD_SCRIPT);
+    const size_t kLimit = size_t(1) << 18;
+    auto big = dir.file("big.sql");
+    WriteBytes(big, std::string(2 * kLimit, '-'));
+    const CString query = L"select x from (with recursive c(x) as (select 1 union all select x + 1 from c"
+                          L" where x < 30000) select x from c);";
+    const CString bigScript(kLimit, L'x');  // twice the limit in UTF-16
+    const struct {
+        const char* what;
+        UINT command;
+        const CString& script;
+    } cases[] = {
+        {"a run whose result outgrows memory", ID_RUN_SCRIPT, query},
+        {"loading a file larger than memory", ID_LOAD_SCRIPT, query},
+        {"saving a script larger than memory", ID_SAVE_SCRIPT, bigScript},
+        {"opening a database", ID_OPEN_DATABASE, query},
+    };
+    const CString status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg->m_editScript.SetWindowText(c.script);
+        dlg->m_editOutput.SetWindowText(L"the last result");
+        user.messages.clear();
+        user.answers.push_back(Wide(big));
+        if (c.command == ID_OPEN_DATABASE)
+            ChoiceThrows(std::bad_alloc());
+        {
+            AllocationLimit limit(kLimit);
+            Command(c.command);
+        }
+        RestoreChoices();
+        user.answers.clear();
+        EXPECT_EQ(user.messages, (Messages{{L"", L"内存不足，操作未能完成！", 0x40}}));
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT) == c.script);
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"the last result");
+        EXPECT_EQ(dlg->m_strScriptPath, Wide(loaded));
+        EXPECT_TRUE(dlg->m_db.isOpen());
+        EXPECT_EQ(dlg->m_strDbPath, Wide(defaultDb));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
+        EXPECT_EQ(ReadBytes(loaded), "select 1;\r\n");
+    }
+    // And the same run goes through once memory is there.
+    dlg->m_editScript.SetWindowText(query);
+    Command(ID_RUN_SCRIPT);
+    EXPECT_NE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"\r\n30000 \r\n"), CString::npos);
 }
 
 TEST_F(MainWindow, SaveWithoutALoadedFileAsksForOne)

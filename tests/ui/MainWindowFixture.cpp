@@ -3,7 +3,9 @@
 #include "DefaultDatabase.h"
 #include "sqlite3.h"
 
-ScriptedUser::ScriptedUser()
+ScriptedUser::ScriptedUser() { AnswerFromQueue(); }
+
+void ScriptedUser::AnswerFromQueue()
 {
     seam.fileDialog = [this](const FileDialogRequest& request) -> std::optional<CString> {
         requests.push_back(request);
@@ -111,3 +113,5 @@ bool MainWindow::FocusOn(int id)
     SetFocus(Control(id));
     return PumpUntil([&] { return GetForegroundWindow() == dlg->m_hWnd && GetFocus() == Control(id); });
 }
+
+void MainWindow::RestoreChoices() { user.AnswerFromQueue(); }

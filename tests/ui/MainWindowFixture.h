@@ -35,6 +35,7 @@ struct ScriptedUser {
     std::vector<FileDialogRequest> requests;
     std::vector<ShownMessage> messages;
     ScriptedUser();
+    void AnswerFromQueue();  // the file dialogs' answers come from `answers`
 };
 
 
@@ -64,6 +65,14 @@ protected:
     // Makes the window the foreground one, with the keyboard focus on the
     // control, so that typed keys reach it.
     bool FocusOn(int id);
+    // The next file dialogs throw `error` instead of answering, until
+    // RestoreChoices: a failure met inside a command.
+    template <class Error>
+    void ChoiceThrows(Error error)
+    {
+        user.seam.fileDialog = [error](const FileDialogRequest&) -> std::optional<CString> { throw error; };
+    }
+    void RestoreChoices();
 
     TempDir dir;
     std::filesystem::path defaultDb;  // data.zep in the host folder
