@@ -442,12 +442,15 @@ TEST(FatalError, ShowsTheCodeAsASignedNumberAndEndsTheProcess)
 }
 
 // Run by the next test in a process of its own: starts the window, then
-// makes an access violation no handler catches.
+// faults where ACCTMGR_CRASH_WHERE says: "body" in this test's own code,
+// "handler" with an access violation inside the window's command handler,
+// "throw" with an exception no command catches leaving that handler.
 TEST(FatalErrorChild, CrashesAfterStart)
 {
     const char* report = std::getenv("ACCTMGR_CRASH_REPORT");
-    if (!report)
-        GTEST_SKIP() << "started by FatalError.AnAccessViolationAfterStartShowsTheMessageAndEnds";
+    const char* where = std::getenv("ACCTMGR_CRASH_WHERE");
+    if (!report || !where)
+        GTEST_SKIP() << "started by FatalError.AFaultAfterStartShowsTheMessageAndEnds";
     static std::string reportPath = report;
     static ModalSeam seam;
     seam.messageBox = [](const CString&, const CString& text, UINT style) {
@@ -455,36 +458,64 @@ TEST(FatalErrorChild, CrashesAfterStart)
         CString line = FormatText(L"%u:", style) + text + L"\n";
         out.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(line.size() * 2));
     };
+    const std::string kind = where;
+    seam.fileDialog = [kind](const FileDialogRequest&) -> std::optional<CString> {
+        if (kind == "throw")
+            throw 1;
+        *static_cast<volatile int*>(nullptr) = 1;
+        return std::nullopt;
+    };
     SetModalSeam(&seam);
     static CAcctMgrDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    *static_cast<volatile int*>(nullptr) = 1;
+    if (kind == "body")
+        *static_cast<volatile int*>(nullptr) = 1;
+    // 打开SQL文件 through the window's own loop, as the menu would send it.
+    PostMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_LOAD_SCRIPT, 0), 0);
+    MSG msg;
+    while (!dlg.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        dlg.ProcessMessage(msg);
 }
 
-TEST(FatalError, AnAccessViolationAfterStartShowsTheMessageAndEnds)
+TEST(FatalError, AFaultAfterStartShowsTheMessageAndEnds)
 {
-    TempDir dir;
-    auto report = dir.file("report.txt");
+    const struct {
+        const char* where;
+        DWORD exitCode;
+        const wchar_t* shownCode;
+    } cases[] = {
+        {"body", 0xC0000005u, L"-1073741819"},
+        {"handler", 0xC0000005u, L"-1073741819"},
+        {"throw", kUncaughtExceptionCode, L"-532591311"},
+    };
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring cmd = L"\"" + std::wstring(self) +
-                       L"\" --gtest_filter=FatalErrorChild.CrashesAfterStart --gtest_catch_exceptions=0";
-    SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", report.wstring().c_str());
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessW(self, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", nullptr);
-    ASSERT_TRUE(started);
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(code, 0xC0000005u);
-    std::string bytes = ReadBytes(report);
-    CString shown(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    EXPECT_NE(shown.find(L"64:很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819\n"), CString::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir dir;
+        auto report = dir.file("report.txt");
+        std::wstring cmd = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=FatalErrorChild.CrashesAfterStart --gtest_catch_exceptions=0";
+        SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", report.wstring().c_str());
+        SetEnvironmentVariableA("ACCTMGR_CRASH_WHERE", c.where);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        BOOL started = CreateProcessW(self, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", nullptr);
+        SetEnvironmentVariableW(L"ACCTMGR_CRASH_WHERE", nullptr);
+        ASSERT_TRUE(started);
+        ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(code, c.exitCode);
+        std::string bytes = ReadBytes(report);
+        CString shown(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+        EXPECT_NE(shown.find(L"64:很抱歉，程序遇到错误需要关闭！\r\n错误号：" + CString(c.shownCode) + L"\n"),
+                  CString::npos);
+    }
 }
 
 }  // namespace
