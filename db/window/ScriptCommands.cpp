@@ -7,16 +7,19 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 void CAcctDbTools::OnRunScript()
 {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     try {
-        CString script = m_script.GetWindowText();
+        // One copy of the script and of the result at a time: both can be
+        // large, and the result goes to the pane as it is (UTF-16 either way).
+        std::u16string script = ToU16(m_script.GetWindowText());
         if (script.empty())
             return;
-        std::u16string result = RunScript(m_db, ToU16(script));
-        m_output.SetWindowText(FromU16(result));
+        const std::u16string result = RunScript(m_db, std::move(script));
+        ::SetWindowTextW(m_output.m_hWnd, reinterpret_cast<const wchar_t*>(result.c_str()));
     } catch (const std::bad_alloc&) {
         // The output pane keeps the last result; statements that ran before
         // memory ran out stay committed.
