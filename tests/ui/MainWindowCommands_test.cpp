@@ -118,9 +118,7 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     Open();
     auto script = dir.file("a.sql");
     // Code page 936 text: two statements on one line, a blank line.
-    WriteBytes(script, "select 1;select 2;\r\n\r\n-- \xd5\xcb\xcc\xd7\r\n");
-    user.answers.push_back(Wide(script));
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(script, "select 1;select 2;\r\n\r\n-- \xd5\xcb\xcc\xd7\r\n");
     ASSERT_EQ(user.requests.size(), 1u);
     EXPECT_EQ(user.requests[0].strFilter, L"支持文件格式(*.sql)|*.sql||");
     EXPECT_EQ(user.requests[0].strDefExt, L"*.sql");
@@ -171,10 +169,8 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
 
     // An empty file loads as an empty script.
     auto empty = dir.file("empty.sql");
-    WriteBytes(empty, "");
-    user.answers.push_back(Wide(empty));
     user.messages.clear();
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(empty, "");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"");
     EXPECT_EQ(dlg->m_strScriptPath, Wide(empty));
     EXPECT_TRUE(user.messages.empty());
@@ -182,10 +178,8 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     // Bytes that are not code page 936 load as U+FFFD with the rest of the
     // file; the file itself is left as it was.
     auto bad = dir.file("bad.sql");
-    WriteBytes(bad, "select 'a\xff';\r\nselect 3;\r\n");
-    user.answers.push_back(Wide(bad));
     user.messages.clear();
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(bad, "select 'a\xff';\r\nselect 3;\r\n");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'a\uFFFD';\r\nselect 3;\r\n");
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\n");
@@ -201,9 +195,7 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
 {
     Open();
     auto a = dir.file("a.sql");
-    WriteBytes(a, "select 1;\r\n");
-    user.answers.push_back(Wide(a));
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(a, "select 1;\r\n");
     dlg->m_editScript.SetWindowText(L"select '账';\r\nselect 2;");
 
     // 另存为 asks even though a path is known; "*" removed, ".sql" added.
@@ -275,9 +267,7 @@ TEST_F(MainWindow, SaveThatCannotOpenItsFileSaysSoAndWritesNothing)
          [&] {
              fs::create_directory(folder);
              auto f = folder / "a.sql";
-             WriteBytes(f, before);
-             user.answers.push_back(Wide(f));
-             Command(ID_LOAD_SCRIPT);
+             LoadFile(f, before);
              fs::remove_all(folder);
              return f;
          },
@@ -303,9 +293,7 @@ TEST_F(MainWindow, OutOfMemoryInACommandSaysSoAndChangesNothing)
 {
     Open();
     auto loaded = dir.file("a.sql");
-    WriteBytes(loaded, "select 1;\r\n");
-    user.answers.push_back(Wide(loaded));
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(loaded, "select 1;\r\n");
     const size_t kLimit = size_t(1) << 18;
     auto big = dir.file("big.sql");
     WriteBytes(big, std::string(2 * kLimit, '-'));

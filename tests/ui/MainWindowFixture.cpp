@@ -115,3 +115,10 @@ bool MainWindow::FocusOn(int id)
 }
 
 void MainWindow::RestoreChoices() { user.AnswerFromQueue(); }
+
+void MainWindow::LoadFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    WriteBytes(file, bytes);
+    user.answers.push_back(file.wstring());
+    Command(ID_LOAD_SCRIPT);
+}

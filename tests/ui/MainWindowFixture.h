@@ -61,6 +61,8 @@ protected:
     void Drain();
     // Sends a command as the menu would (WM_COMMAND, code 0) and lets it run.
     void Command(UINT id);
+    // Writes `bytes` to the file and loads it with 打开SQL文件.
+    void LoadFile(const std::filesystem::path& file, const std::string& bytes);
     HWND Control(int id) const { return ::GetDlgItem(dlg->m_hWnd, id); }
     // Makes the window the foreground one, with the keyboard focus on the
     // control, so that typed keys reach it.
