@@ -303,22 +303,29 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
     }
 }
 
-TEST_F(MainWindow, AltFAndAltOOpenTheirMenusFromTheKeyboard)
+TEST_F(MainWindow, AltFAltOAndSpaceOpenTheMenusFromTheKeyboard)
 {
     Open();
     dlg->m_editScript.SetWindowText(L"select 1");
     const struct {
+        const char* what;
+        int focus;
         WORD key;
+        std::initializer_list<WORD> modifiers;
         int items;
-    } cases[] = {{'F', 6}, {'O', 3}};
+    } cases[] = {
+        {"Alt+F", IDC_EDIT_SCRIPT, 'F', {VK_MENU}, 6},
+        {"Alt+O", IDC_EDIT_SCRIPT, 'O', {VK_MENU}, 3},
+        {"Space on 操作", IDC_BTN_OPERATE, VK_SPACE, {}, 3},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<char>(c.key));
-        ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(FocusOn(c.focus));
         MenuDriver::keys = {VK_ESCAPE};
         MenuDriver::itemCount = 0;
         MenuDriver::owner = dlg->m_hWnd;
         SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
-        ASSERT_TRUE(TypeKey(c.key, {VK_MENU}));
+        ASSERT_TRUE(TypeKey(c.key, c.modifiers));
         EXPECT_TRUE(PumpUntil([&] { return MenuDriver::itemCount != 0; }));
         EXPECT_EQ(MenuDriver::itemCount, c.items);
         Drain();
