@@ -47,7 +47,7 @@ void CAcctDbTools::OnLoadScript()
             ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
             return;
         }
-        m_script.SetWindowText(FromU16(loaded.text));
+        ::SetWindowTextW(m_script.m_hWnd, reinterpret_cast<const wchar_t*>(loaded.text.c_str()));
         m_strScriptPath = *chosen;
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
