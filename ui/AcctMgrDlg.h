@@ -18,6 +18,9 @@ public:
     ~CAcctMgrDlg() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // IDOK is what the dialog manager makes of Enter on any control that
+    // does not take it itself: it must not end the tool and lose the script.
+    void OnOK() override {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -2,7 +2,9 @@
 // the current database and script paths, the verification's month records,
 // and the commands that work on them. Each command is a thin handler over
 // the core: it reads the controls, calls the core, and reports with the
-// status line or a message box. No exception leaves a command.
+// status line or a message box. No exception leaves a command: out of
+// memory (a huge script or result in a 32-bit process) is reported with
+// ReportOutOfMemory and leaves what the command would have replaced.
 #pragma once
 
 #include "AccountVerifier.h"
@@ -49,6 +51,9 @@ private:
     CEdit& m_output;
 };
 
+// Tells the user that a command stopped for want of memory (style 0x40).
+void ReportOutOfMemory();
+
 // The messages and their box styles.
 inline constexpr wchar_t kMsgOpenFailed[] = L"打开数据库失败！";
 inline constexpr wchar_t kMsgShrinkDone[] = L"压缩数据库完成！";
@@ -58,4 +63,5 @@ inline constexpr wchar_t kMsgVerifyDone[] = L"校验账户数据完成！";
 inline constexpr wchar_t kMsgLoadMissing[] = L"加载文件不存在！";
 inline constexpr wchar_t kMsgLoadFailed[] = L"加载文件失败！";
 inline constexpr wchar_t kMsgSaveFailed[] = L"保存文件失败！";
+inline constexpr wchar_t kMsgOutOfMemory[] = L"内存不足，操作未能完成！";
 inline constexpr wchar_t kStatusOpenPrefix[] = L"当前数据库:";

@@ -8,6 +8,8 @@
 
 #include <commdlg.h>
 
+#include <new>
+
 CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
     : m_owner(owner), m_status(status), m_script(script), m_output(output)
 {
@@ -50,15 +52,21 @@ std::optional<CString> CAcctDbTools::AskForFile(bool bOpen, const wchar_t* title
     return ShowFileDialog(request);
 }
 
+void ReportOutOfMemory() { ShowMessageBox(nullptr, kMsgOutOfMemory, 0x40, 0, 0); }
+
 void CAcctDbTools::OnOpenDatabase()
 {
-    std::optional<CString> chosen =
-        AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"*.zep", L"");
-    if (!chosen)
-        return;
-    m_strDbPath = *chosen;
-    if (!m_strDbPath.empty())
-        OpenDatabase();
+    try {
+        std::optional<CString> chosen =
+            AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"*.zep", L"");
+        if (!chosen)
+            return;
+        m_strDbPath = *chosen;
+        if (!m_strDbPath.empty())
+            OpenDatabase();
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    }
 }
 
 void CAcctDbTools::OnShrinkDatabase()

@@ -5,61 +5,82 @@
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 
+#include <exception>
+#include <new>
+#include <utility>
+
 void CAcctDbTools::OnRunScript()
 {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    CString script = m_script.GetWindowText();
-    if (script.empty())
+    try {
+        // One copy of the script and of the result at a time: both can be
+        // large, and the result goes to the pane as it is (UTF-16 either way).
+        std::u16string script = ToU16(m_script.GetWindowText());
+        if (script.empty())
+            return;
+        const std::u16string result = RunScript(m_db, std::move(script));
+        ::SetWindowTextW(m_output.m_hWnd, reinterpret_cast<const wchar_t*>(result.c_str()));
+    } catch (const std::bad_alloc&) {
+        // The output pane keeps the last result; statements that ran before
+        // memory ran out stay committed.
+        SetCursor(nullptr);
+        ReportOutOfMemory();
         return;
-    std::u16string result = RunScript(m_db, ToU16(script));
-    m_output.SetWindowText(FromU16(result));
+    }
     SetCursor(nullptr);
 }
 
 void CAcctDbTools::OnLoadScript()
 {
-    std::optional<CString> chosen = AskForFile(true, L"", L"支持文件格式(*.sql)|*.sql||", L"*.sql", L"");
-    if (!chosen)
-        return;
-    // Forgotten before the file is looked at: a failed load leaves nothing.
-    m_strScriptPath.clear();
-    m_script.SetWindowText(CString());
-    if (chosen->empty())
-        return;
-    LoadedScript loaded = LoadScriptFile(ToU16(*chosen));
-    if (loaded.status == LoadStatus::Missing) {
-        ShowMessageBox(nullptr, kMsgLoadMissing, 0x40, 0, 0);
-        return;
-    }
-    if (loaded.status == LoadStatus::Unreadable) {
+    try {
+        std::optional<CString> chosen = AskForFile(true, L"", L"支持文件格式(*.sql)|*.sql||", L"*.sql", L"");
+        if (!chosen || chosen->empty())
+            return;
+        // The editor and the remembered path change only once the file is
+        // read: a failed load must not lose the script being edited.
+        LoadedScript loaded = LoadScriptFile(ToU16(*chosen));
+        if (loaded.status == LoadStatus::Missing) {
+            ShowMessageBox(nullptr, kMsgLoadMissing, 0x40, 0, 0);
+            return;
+        }
+        if (loaded.status == LoadStatus::Unreadable) {
+            ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
+            return;
+        }
+        ::SetWindowTextW(m_script.m_hWnd, reinterpret_cast<const wchar_t*>(loaded.text.c_str()));
+        m_strScriptPath = *chosen;
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    } catch (const std::exception&) {
+        // A file-system error on an odd path, say.
         ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
-        return;
     }
-    if (!loaded.text.empty())
-        m_script.SetWindowText(FromU16(loaded.text));
-    m_strScriptPath = *chosen;
 }
 
 void CAcctDbTools::OnSaveScript() { SaveScript(m_strScriptPath); }
 
 void CAcctDbTools::SaveScript(CString path)
 {
-    if (path.empty()) {
-        std::optional<CString> chosen = AskForFile(false, L"请选择脚本保存位置", L"sql 文件(*.sql)||", L"", L"*.sql");
-        if (!chosen)
+    try {
+        if (path.empty()) {
+            std::optional<CString> chosen =
+                AskForFile(false, L"请选择脚本保存位置", L"sql 文件(*.sql)||", L"", L"*.sql");
+            if (!chosen)
+                return;
+            path = *chosen;
+        }
+        if (path.empty())
             return;
-        path = *chosen;
+        std::u16string target = ScriptSavePath(ToU16(path));
+        if (AppendScriptFile(target, ToU16(m_script.GetWindowText())) == SaveStatus::Saved)
+            return;
+        // Not opened (held open, its folder gone), a failed write, or a
+        // character code page 936 lacks: the file is as it was.
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return;
+    } catch (const std::exception&) {
+        // A file-system error on an odd path: a failed save like the others.
     }
-    if (path.empty())
-        return;
-    std::u16string target = ScriptSavePath(ToU16(path));
-    switch (AppendScriptFile(target, ToU16(m_script.GetWindowText()))) {
-    case SaveStatus::Saved:
-    case SaveStatus::NotOpened:  // nothing written, nothing to report
-        return;
-    case SaveStatus::WriteFailed:
-    case SaveStatus::Unencodable:
-        ShowMessageBox(L"", kMsgSaveFailed, 0x40, 0, 0);
-        return;
-    }
+    ShowMessageBox(L"", kMsgSaveFailed, 0x40, 0, 0);
 }

@@ -68,7 +68,7 @@ const DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 const ItemCase kItems[] = {
     {IDC_EDIT_OUTPUT, L"#129", L"", kEditStyle | ES_READONLY, 19, 184, 379, 94},
-    {IDC_EDIT_SCRIPT, L"#129", L"", kEditStyle, 24, 41, 380, 138},
+    {IDC_EDIT_SCRIPT, L"#129", L"", kEditStyle | ES_WANTRETURN, 24, 41, 380, 138},
     {IDC_BTN_FILE, L"#128", L"文件(&F)", kButtonStyle, 11, 15, 38, 13},
     {IDC_BTN_OPERATE, L"#128", L"操作(&O)", kButtonStyle, 53, 15, 38, 13},
     {IDC_SPLITTER, L"#130", L"", WS_CHILD | SS_BLACKFRAME, 17, 176, 80, 5},

@@ -2,12 +2,18 @@
 // messages shown once, and nothing lost on bad input.
 #include "MainWindowFixture.h"
 
+#include "AllocationLimit.h"
+
 #include "CommandMenus.h"
 #include "resource.h"
 
 #include "sqlite3.h"
 
 #include <commdlg.h>
+
+#include <functional>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -112,9 +118,7 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     Open();
     auto script = dir.file("a.sql");
     // Code page 936 text: two statements on one line, a blank line.
-    WriteBytes(script, "select 1;select 2;\r\n\r\n-- \xd5\xcb\xcc\xd7\r\n");
-    user.answers.push_back(Wide(script));
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(script, "select 1;select 2;\r\n\r\n-- \xd5\xcb\xcc\xd7\r\n");
     ASSERT_EQ(user.requests.size(), 1u);
     EXPECT_EQ(user.requests[0].strFilter, L"支持文件格式(*.sql)|*.sql||");
     EXPECT_EQ(user.requests[0].strDefExt, L"*.sql");
@@ -127,20 +131,55 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     Command(ID_LOAD_SCRIPT);
     EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
 
-    // No file there: the editor and the remembered path are emptied first.
-    user.answers.push_back(Wide(dir.file("missing.sql")));
+    // A load that fails says why and leaves the script being edited and
+    // the remembered path as they were.
+    dlg->m_editScript.SetWindowText(L"select 'being edited';");
+    std::filesystem::create_directory(dir.file("folder.sql"));
+    auto held = dir.file("held.sql");
+    WriteBytes(held, "select 4;\r\n");
+    HANDLE holder = CreateFileW(held.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+        const wchar_t* message;
+    } failures[] = {
+        {"no file there", dir.file("missing.sql"), L"加载文件不存在！"},
+        {"a folder", dir.file("folder.sql"), L"加载文件失败！"},
+        {"held open by another program", held, L"加载文件失败！"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        user.messages.clear();
+        user.answers.push_back(Wide(f.file));
+        Command(ID_LOAD_SCRIPT);
+        EXPECT_EQ(user.messages, (Messages{{L"", f.message, 0x40}}));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'being edited';");
+        EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    }
+    CloseHandle(holder);
+
+    // A file-system error on the way (an odd path) is a failed load too.
+    ChoiceThrows(std::filesystem::filesystem_error("odd path", std::make_error_code(std::errc::invalid_argument)));
+    user.messages.clear();
     Command(ID_LOAD_SCRIPT);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"加载文件失败！", 0x40}}));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'being edited';");
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    RestoreChoices();
+
+    // An empty file loads as an empty script.
+    auto empty = dir.file("empty.sql");
+    user.messages.clear();
+    LoadFile(empty, "");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"");
-    EXPECT_EQ(dlg->m_strScriptPath, L"");
-    EXPECT_EQ(user.messages, (Messages{{L"", L"加载文件不存在！", 0x40}}));
+    EXPECT_EQ(dlg->m_strScriptPath, Wide(empty));
+    EXPECT_TRUE(user.messages.empty());
 
     // Bytes that are not code page 936 load as U+FFFD with the rest of the
     // file; the file itself is left as it was.
     auto bad = dir.file("bad.sql");
-    WriteBytes(bad, "select 'a\xff';\r\nselect 3;\r\n");
-    user.answers.push_back(Wide(bad));
     user.messages.clear();
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(bad, "select 'a\xff';\r\nselect 3;\r\n");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'a\uFFFD';\r\nselect 3;\r\n");
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\n");
@@ -156,9 +195,7 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
 {
     Open();
     auto a = dir.file("a.sql");
-    WriteBytes(a, "select 1;\r\n");
-    user.answers.push_back(Wide(a));
-    Command(ID_LOAD_SCRIPT);
+    LoadFile(a, "select 1;\r\n");
     dlg->m_editScript.SetWindowText(L"select '账';\r\nselect 2;");
 
     // 另存为 asks even though a path is known; "*" removed, ".sql" added.
@@ -183,19 +220,125 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
     EXPECT_EQ(dlg->m_strScriptPath, Wide(a));
 
-    // Cancelled save-as and a folder that does not exist: nothing written,
-    // nothing reported.
-    Command(ID_SAVE_SCRIPT_AS);
-    user.answers.push_back(Wide(dir.path()) + L"\\no such folder\\c.sql");
+    // Cancelled save-as: nothing written, nothing reported.
     Command(ID_SAVE_SCRIPT_AS);
     EXPECT_TRUE(user.messages.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("no such folder")));
 
     // Text code page 936 cannot hold: "保存文件失败！" once, nothing written.
     dlg->m_editScript.SetWindowText(L"select '\U0001F600';");
     Command(ID_SAVE_SCRIPT);
     EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
+}
+
+TEST_F(MainWindow, SaveThatCannotOpenItsFileSaysSoAndWritesNothing)
+{
+    Open();
+    namespace fs = std::filesystem;
+    const std::string before = "select 1;\r\n";
+    // (A read-only file cannot be shown here: the tests run as root, and
+    // Wine keeps the attribute as Unix mode bits, which root passes.)
+    struct Case {
+        const char* what;
+        UINT command;
+        std::function<fs::path()> prepare;  // the file the save goes to
+        std::function<void()> undo;
+    };
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const fs::path folder = dir.file("scripts");
+    const Case cases[] = {
+        {"file another program holds open", ID_SAVE_SCRIPT_AS,
+         [&] {
+             auto f = dir.file("held.sql");
+             WriteBytes(f, before);
+             held = CreateFileW(f.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             user.answers.push_back(Wide(f));
+             return f;
+         },
+         [&] { CloseHandle(held); }},
+        {"new file in a folder that does not exist", ID_SAVE_SCRIPT_AS,
+         [&] {
+             auto f = dir.file("no such folder") / "c.sql";
+             user.answers.push_back(Wide(f));
+             return f;
+         },
+         [] {}},
+        {"the loaded file's folder is gone", ID_SAVE_SCRIPT,
+         [&] {
+             fs::create_directory(folder);
+             auto f = folder / "a.sql";
+             LoadFile(f, before);
+             fs::remove_all(folder);
+             return f;
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = c.prepare();
+        const bool existed = fs::exists(file);
+        dlg->m_editScript.SetWindowText(L"select 2;");
+        user.messages.clear();
+        Command(c.command);
+        c.undo();
+        EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
+        if (existed)
+            EXPECT_EQ(ReadBytes(file), before);
+        else
+            EXPECT_FALSE(fs::exists(file.parent_path()));
+    }
+}
+
+TEST_F(MainWindow, OutOfMemoryInACommandSaysSoAndChangesNothing)
+{
+    Open();
+    auto loaded = dir.file("a.sql");
+    LoadFile(loaded, "select 1;\r\n");
+    const size_t kLimit = size_t(1) << 18;
+    auto big = dir.file("big.sql");
+    WriteBytes(big, std::string(2 * kLimit, '-'));
+    const CString query = L"select x from (with recursive c(x) as (select 1 union all select x + 1 from c"
+                          L" where x < 30000) select x from c);";
+    const CString bigScript(kLimit, L'x');  // twice the limit in UTF-16
+    const struct {
+        const char* what;
+        UINT command;
+        const CString& script;
+    } cases[] = {
+        {"a run whose result outgrows memory", ID_RUN_SCRIPT, query},
+        {"loading a file larger than memory", ID_LOAD_SCRIPT, query},
+        {"saving a script larger than memory", ID_SAVE_SCRIPT, bigScript},
+        {"opening a database", ID_OPEN_DATABASE, query},
+    };
+    const CString status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg->m_editScript.SetWindowText(c.script);
+        dlg->m_editOutput.SetWindowText(L"the last result");
+        user.messages.clear();
+        user.answers.push_back(Wide(big));
+        if (c.command == ID_OPEN_DATABASE)
+            ChoiceThrows(std::bad_alloc());
+        {
+            AllocationLimit limit(kLimit);
+            Command(c.command);
+        }
+        RestoreChoices();
+        user.answers.clear();
+        EXPECT_EQ(user.messages, (Messages{{L"", L"内存不足，操作未能完成！", 0x40}}));
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT) == c.script);
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"the last result");
+        EXPECT_EQ(dlg->m_strScriptPath, Wide(loaded));
+        EXPECT_TRUE(dlg->m_db.isOpen());
+        EXPECT_EQ(dlg->m_strDbPath, Wide(defaultDb));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
+        EXPECT_EQ(ReadBytes(loaded), "select 1;\r\n");
+    }
+    // And the same run goes through once memory is there.
+    dlg->m_editScript.SetWindowText(query);
+    Command(ID_RUN_SCRIPT);
+    EXPECT_NE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"\r\n30000 \r\n"), CString::npos);
 }
 
 TEST_F(MainWindow, SaveWithoutALoadedFileAsksForOne)

@@ -3,7 +3,9 @@
 #include "DefaultDatabase.h"
 #include "sqlite3.h"
 
-ScriptedUser::ScriptedUser()
+ScriptedUser::ScriptedUser() { AnswerFromQueue(); }
+
+void ScriptedUser::AnswerFromQueue()
 {
     seam.fileDialog = [this](const FileDialogRequest& request) -> std::optional<CString> {
         requests.push_back(request);
@@ -103,4 +105,20 @@ void MainWindow::Command(UINT id)
 {
     PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     Drain();
+}
+
+bool MainWindow::FocusOn(int id)
+{
+    SetForegroundWindow(dlg->m_hWnd);
+    SetFocus(Control(id));
+    return PumpUntil([&] { return GetForegroundWindow() == dlg->m_hWnd && GetFocus() == Control(id); });
+}
+
+void MainWindow::RestoreChoices() { user.AnswerFromQueue(); }
+
+void MainWindow::LoadFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    WriteBytes(file, bytes);
+    user.answers.push_back(file.wstring());
+    Command(ID_LOAD_SCRIPT);
 }

@@ -35,6 +35,7 @@ struct ScriptedUser {
     std::vector<FileDialogRequest> requests;
     std::vector<ShownMessage> messages;
     ScriptedUser();
+    void AnswerFromQueue();  // the file dialogs' answers come from `answers`
 };
 
 
@@ -60,7 +61,20 @@ protected:
     void Drain();
     // Sends a command as the menu would (WM_COMMAND, code 0) and lets it run.
     void Command(UINT id);
+    // Writes `bytes` to the file and loads it with 打开SQL文件.
+    void LoadFile(const std::filesystem::path& file, const std::string& bytes);
     HWND Control(int id) const { return ::GetDlgItem(dlg->m_hWnd, id); }
+    // Makes the window the foreground one, with the keyboard focus on the
+    // control, so that typed keys reach it.
+    bool FocusOn(int id);
+    // The next file dialogs throw `error` instead of answering, until
+    // RestoreChoices: a failure met inside a command.
+    template <class Error>
+    void ChoiceThrows(Error error)
+    {
+        user.seam.fileDialog = [error](const FileDialogRequest&) -> std::optional<CString> { throw error; };
+    }
+    void RestoreChoices();
 
     TempDir dir;
     std::filesystem::path defaultDb;  // data.zep in the host folder

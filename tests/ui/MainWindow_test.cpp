@@ -4,6 +4,7 @@
 
 #include "FatalError.h"
 #include "MainLayout.h"
+#include "RealInput.h"
 #include "SkinMenuMgr.h"
 #include "resource.h"
 
@@ -12,6 +13,10 @@
 #include <fstream>
 
 namespace {
+
+// Every control with a tab stop, in the order Tab visits them.
+const int kTabOrder[] = {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE, IDC_BTN_CLOSE,
+                         IDC_BTN_STATUS};
 
 TEST(MainLayout, PlacesTheSevenControlsForAClientSize)
 {
@@ -58,11 +63,11 @@ TEST_F(MainWindow, StartsOnTheDefaultDatabaseLaidOutWithFocusInTheOutputPane)
     EXPECT_FALSE(IsWindowVisible(Control(IDC_SPLITTER)));
 
     // Tab order is the template order; the bar has no tab stop.
-    const int order[] = {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE,
-                         IDC_BTN_CLOSE, IDC_BTN_STATUS, IDC_EDIT_OUTPUT};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg->m_hWnd, Control(order[i]), FALSE)), order[i + 1])
-            << "after " << order[i];
+    for (size_t i = 0; i < std::size(kTabOrder); ++i) {
+        int next = kTabOrder[(i + 1) % std::size(kTabOrder)];
+        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg->m_hWnd, Control(kTabOrder[i]), FALSE)), next)
+            << "after " << kTabOrder[i];
+    }
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(IDC_EDIT_OUTPUT); }));
 
     // Both editors take text beyond the system's default limit.
@@ -120,8 +125,7 @@ TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
 {
     Open();
     dlg->m_editScript.SetWindowText(L"select 1");
-    for (int id : {IDC_EDIT_OUTPUT, IDC_EDIT_SCRIPT, IDC_BTN_FILE, IDC_BTN_OPERATE, IDC_BTN_CLOSE,
-                   IDC_BTN_STATUS}) {
+    for (int id : kTabOrder) {
         SCOPED_TRACE(id);
         SetFocus(Control(id));
         dlg->m_editOutput.SetWindowText(L"");
@@ -132,11 +136,50 @@ TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
         EXPECT_FALSE(dlg->IsEnded());
         EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
     }
+    // A second run replaces the output rather than adding to it.
+    dlg->m_editScript.SetWindowText(L"select 2");
+    PostMessageW(Control(IDC_EDIT_SCRIPT), WM_KEYDOWN, VK_F9, 0x00430001);
+    EXPECT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"2") != CString::npos; }));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 2; 执行成功。\r\n2 \r\n2 \r\n");
     // An empty script runs nothing and keeps the output.
     dlg->m_editScript.SetWindowText(L"");
     PostMessageW(Control(IDC_EDIT_SCRIPT), WM_KEYDOWN, VK_F9, 0x00430001);
     Drain();
-    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 1; 执行成功。\r\n1 \r\n1 \r\n");
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 2; 执行成功。\r\n2 \r\n2 \r\n");
+}
+
+TEST_F(MainWindow, EnterNeverEndsTheToolAndMakesANewLineOnlyInTheEditor)
+{
+    Open();
+    for (int id : kTabOrder) {
+        SCOPED_TRACE(id);
+        dlg->m_editScript.SetWindowText(L"select 1");
+        SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 8, 8);
+        dlg->m_editOutput.SetWindowText(L"");
+        ASSERT_TRUE(FocusOn(id));
+        ASSERT_TRUE(TypeKey(VK_RETURN));
+        // F9 follows Enter in the same input stream: once its result shows,
+        // Enter has been handled.
+        ASSERT_TRUE(TypeKey(VK_F9));
+        ASSERT_TRUE(PumpUntil([&] { return !ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(); }));
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), id == IDC_EDIT_SCRIPT ? L"select 1\r\n" : L"select 1");
+    }
+}
+
+TEST_F(MainWindow, TabWalksTheControlsInOrderBothWays)
+{
+    Open();
+    ASSERT_TRUE(FocusOn(IDC_EDIT_OUTPUT));
+    for (size_t i = 1; i <= std::size(kTabOrder); ++i) {
+        int next = kTabOrder[i % std::size(kTabOrder)];
+        SCOPED_TRACE(next);
+        ASSERT_TRUE(TypeKey(VK_TAB));
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(next); }));
+    }
+    ASSERT_TRUE(TypeKey(VK_TAB, {VK_SHIFT}));
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Control(IDC_BTN_STATUS); }));
 }
 
 TEST_F(MainWindow, AltF4EndsTheDialogWithoutTheCloseButtonsRelease)
@@ -260,6 +303,37 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
     }
 }
 
+TEST_F(MainWindow, AltFAltOAndSpaceOpenTheMenusFromTheKeyboard)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"select 1");
+    const struct {
+        const char* what;
+        int focus;
+        WORD key;
+        std::initializer_list<WORD> modifiers;
+        int items;
+    } cases[] = {
+        {"Alt+F", IDC_EDIT_SCRIPT, 'F', {VK_MENU}, 6},
+        {"Alt+O", IDC_EDIT_SCRIPT, 'O', {VK_MENU}, 3},
+        {"Space on 操作", IDC_BTN_OPERATE, VK_SPACE, {}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(FocusOn(c.focus));
+        MenuDriver::keys = {VK_ESCAPE};
+        MenuDriver::itemCount = 0;
+        MenuDriver::owner = dlg->m_hWnd;
+        SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
+        ASSERT_TRUE(TypeKey(c.key, c.modifiers));
+        EXPECT_TRUE(PumpUntil([&] { return MenuDriver::itemCount != 0; }));
+        EXPECT_EQ(MenuDriver::itemCount, c.items);
+        Drain();
+        EXPECT_FALSE(dlg->IsEnded());
+        EXPECT_TRUE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty());  // dismissed: nothing ran
+    }
+}
+
 TEST_F(MainWindow, SplitterDragIsClampedAndMovesBothPanesEdges)
 {
     Open();
@@ -375,12 +449,15 @@ TEST(FatalError, ShowsTheCodeAsASignedNumberAndEndsTheProcess)
 }
 
 // Run by the next test in a process of its own: starts the window, then
-// makes an access violation no handler catches.
+// faults where ACCTMGR_CRASH_WHERE says: "body" in this test's own code,
+// "handler" with an access violation inside the window's command handler,
+// "throw" with an exception no command catches leaving that handler.
 TEST(FatalErrorChild, CrashesAfterStart)
 {
     const char* report = std::getenv("ACCTMGR_CRASH_REPORT");
-    if (!report)
-        GTEST_SKIP() << "started by FatalError.AnAccessViolationAfterStartShowsTheMessageAndEnds";
+    const char* where = std::getenv("ACCTMGR_CRASH_WHERE");
+    if (!report || !where)
+        GTEST_SKIP() << "started by FatalError.AFaultAfterStartShowsTheMessageAndEnds";
     static std::string reportPath = report;
     static ModalSeam seam;
     seam.messageBox = [](const CString&, const CString& text, UINT style) {
@@ -388,36 +465,64 @@ TEST(FatalErrorChild, CrashesAfterStart)
         CString line = FormatText(L"%u:", style) + text + L"\n";
         out.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(line.size() * 2));
     };
+    const std::string kind = where;
+    seam.fileDialog = [kind](const FileDialogRequest&) -> std::optional<CString> {
+        if (kind == "throw")
+            throw 1;
+        *static_cast<volatile int*>(nullptr) = 1;
+        return std::nullopt;
+    };
     SetModalSeam(&seam);
     static CAcctMgrDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    *static_cast<volatile int*>(nullptr) = 1;
+    if (kind == "body")
+        *static_cast<volatile int*>(nullptr) = 1;
+    // 打开SQL文件 through the window's own loop, as the menu would send it.
+    PostMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_LOAD_SCRIPT, 0), 0);
+    MSG msg;
+    while (!dlg.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        dlg.ProcessMessage(msg);
 }
 
-TEST(FatalError, AnAccessViolationAfterStartShowsTheMessageAndEnds)
+TEST(FatalError, AFaultAfterStartShowsTheMessageAndEnds)
 {
-    TempDir dir;
-    auto report = dir.file("report.txt");
+    const struct {
+        const char* where;
+        DWORD exitCode;
+        const wchar_t* shownCode;
+    } cases[] = {
+        {"body", 0xC0000005u, L"-1073741819"},
+        {"handler", 0xC0000005u, L"-1073741819"},
+        {"throw", kUncaughtExceptionCode, L"-532591311"},
+    };
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring cmd = L"\"" + std::wstring(self) +
-                       L"\" --gtest_filter=FatalErrorChild.CrashesAfterStart --gtest_catch_exceptions=0";
-    SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", report.wstring().c_str());
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessW(self, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", nullptr);
-    ASSERT_TRUE(started);
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(code, 0xC0000005u);
-    std::string bytes = ReadBytes(report);
-    CString shown(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    EXPECT_NE(shown.find(L"64:很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819\n"), CString::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir dir;
+        auto report = dir.file("report.txt");
+        std::wstring cmd = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=FatalErrorChild.CrashesAfterStart --gtest_catch_exceptions=0";
+        SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", report.wstring().c_str());
+        SetEnvironmentVariableA("ACCTMGR_CRASH_WHERE", c.where);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        BOOL started = CreateProcessW(self, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        SetEnvironmentVariableW(L"ACCTMGR_CRASH_REPORT", nullptr);
+        SetEnvironmentVariableW(L"ACCTMGR_CRASH_WHERE", nullptr);
+        ASSERT_TRUE(started);
+        ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(code, c.exitCode);
+        std::string bytes = ReadBytes(report);
+        CString shown(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+        EXPECT_NE(shown.find(L"64:很抱歉，程序遇到错误需要关闭！\r\n错误号：" + CString(c.shownCode) + L"\n"),
+                  CString::npos);
+    }
 }
 
 }  // namespace

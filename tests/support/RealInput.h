@@ -1,0 +1,12 @@
+// Keys as the user types them: SendInput puts them into the system's input
+// stream, so they reach the focused window through the thread's queue and
+// the program's own message loop, not as messages posted to one window.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+
+// Presses `key` while the modifiers are held (VK_MENU for Alt, VK_SHIFT...),
+// then releases all of them. True when the system took every event.
+bool TypeKey(WORD key, std::initializer_list<WORD> modifiers = {});

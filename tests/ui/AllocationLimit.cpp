@@ -1,0 +1,27 @@
+#include "AllocationLimit.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::size_t g_nLimit = SIZE_MAX;
+}
+
+AllocationLimit::AllocationLimit(std::size_t bytes) { g_nLimit = bytes; }
+
+AllocationLimit::~AllocationLimit() { g_nLimit = SIZE_MAX; }
+
+// The array and nothrow forms of the runtime call these.
+void* operator new(std::size_t size)
+{
+    if (size >= g_nLimit)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
