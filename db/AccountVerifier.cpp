@@ -181,14 +181,41 @@ std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText)
     return days * 86400 + seconds;
 }
 
+namespace {
+
+// Year * 12 + month index of the day `days` after 1970-01-01 (proleptic
+// Gregorian, the inverse of DaysFromCivil).
+std::int64_t MonthIndexOfDay(std::int64_t days)
+{
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;  // 1..12
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return year * 12 + (month - 1);
+}
+
+// Floor division: a time of day before 1970 still belongs to its own day.
+std::int64_t DayOf(std::int64_t seconds)
+{
+    return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+}
+
+}  // namespace
+
 std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest)
 {
     const std::optional<std::int64_t> from = CivilSeconds(earliest);
     const std::optional<std::int64_t> to = CivilSeconds(latest);
     if (!from || !to)
         return std::nullopt;
-    // Integer division truncates toward zero: whole days, then whole months.
-    return (*to - *from) / 86400 / 30;
+    // The months of the days themselves, so that a day past a month's end
+    // ("2010-02-31") is in the month the engine puts it in.
+    const std::int64_t months = MonthIndexOfDay(DayOf(*to)) - MonthIndexOfDay(DayOf(*from)) + 1;
+    return months > 0 ? months : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +293,7 @@ void WalkMonths(CppSQLite3DB& db, const Span& span)
     if (!count)
         return;
     std::u16string current = span.earliest;
-    for (std::int64_t i = 0; i <= *count; ++i) {
+    for (std::int64_t i = 0; i < *count; ++i) {
         ReadMonthStart(db, span.earliest, i, current);
         if (!current.empty())
             EnsureMonthRow(db, current);

@@ -41,8 +41,9 @@ void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
 // when the text is not such a date.
 std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
 
-// Whole days between the two dates divided by 30, each step rounded toward
-// zero. Nothing when either text is not a date.
+// The calendar months the walk visits: from the earliest date's month to
+// the latest date's month, both included; 0 when the latest comes first.
+// Nothing when either text is not a date.
 std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest);
 
 // The statements. The builders take the texts as read from the account set

@@ -331,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& key : keysBefore)
         FUZZ_CHECK(std::find(keysAfter.begin(), keysAfter.end(), key) != keysAfter.end());
     const std::int64_t added = static_cast<std::int64_t>(keysAfter.size() - keysBefore.size());
-    FUZZ_CHECK(added == 0 || (months && added <= *months + 1));
+    FUZZ_CHECK(added == 0 || (months && added <= *months));
     const std::u16string newRows =
         u"select count(*) from AccountMonth where AccountMonthID not in (select id from OldMonths)";
     FUZZ_CHECK(db.execScalar(newRows.c_str()) == added);
