@@ -173,6 +173,9 @@ int Cli::verify()
     AccountMonthList months;
     try {
         VerifyAccounts(m_db, months);
+    } catch (const AccountDateOutOfRange& e) {
+        m_err << ToUtf8(e.message()) << '\n';
+        return kFailed;
     } catch (const AccountVerifyError& e) {
         fail("语句执行错误！", e.statement() + u"\n" + e.errorMessage());
         return kFailed;

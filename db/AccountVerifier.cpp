@@ -2,6 +2,7 @@
 
 #include "SqlText.h"
 
+#include <initializer_list>
 #include <utility>
 
 // The statements are sent exactly as written here, tabs and double blanks
@@ -206,6 +207,18 @@ std::int64_t DayOf(std::int64_t seconds)
 
 }  // namespace
 
+const char16_t kFirstWalkDate[] = u"1970-01-01";
+const char16_t kLastWalkDate[] = u"2099-12-31";
+
+bool OutsideWalkRange(std::u16string_view dateText)
+{
+    const std::optional<std::int64_t> seconds = CivilSeconds(dateText);
+    if (!seconds)
+        return false;
+    const std::int64_t day = DayOf(*seconds);
+    return day < DayOf(*CivilSeconds(kFirstWalkDate)) || day > DayOf(*CivilSeconds(kLastWalkDate));
+}
+
 std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest)
 {
     const std::optional<std::int64_t> from = CivilSeconds(earliest);
@@ -220,6 +233,12 @@ std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16str
 
 // ---------------------------------------------------------------------------
 // The verification.
+
+std::u16string AccountDateOutOfRange::message() const
+{
+    return u"校验账户数据失败：日期 " + m_strDate + u" 超出 " + kFirstWalkDate + u" 至 " +
+           kLastWalkDate + u" 的范围，未写入任何数据。";
+}
 
 AccountVerifyError::AccountVerifyError(const CppSQLite3Exception& cause, std::u16string statement)
     : CppSQLite3Exception(cause), m_strStatement(std::move(statement))
@@ -243,8 +262,8 @@ auto Guarded(const std::u16string& statement, Step step) -> decltype(step())
 }
 
 struct Span {
-    std::u16string earliest = u"1970-01-01";
-    std::u16string latest = u"2099-12-31";
+    std::u16string earliest = kFirstWalkDate;
+    std::u16string latest = kLastWalkDate;
 };
 
 Span ReadSpan(CppSQLite3DB& db)
@@ -341,6 +360,9 @@ void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList)
 {
     monthList.clear();
     const Span span = ReadSpan(db);
+    for (const std::u16string* date : {&span.earliest, &span.latest})
+        if (OutsideWalkRange(*date))
+            throw AccountDateOutOfRange(*date);
     WalkMonths(db, span);
     ReadMonthList(db, monthList);
     for (const AccountMonthRange& month : monthList)

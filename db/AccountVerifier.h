@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct AccountMonthRange {
@@ -29,10 +30,25 @@ private:
     std::u16string m_strStatement;
 };
 
+// The span reaches a date the walk does not accept (a mistyped year would
+// otherwise insert thousands of committed month rows); found before the first
+// write, so nothing was written.
+class AccountDateOutOfRange {
+public:
+    explicit AccountDateOutOfRange(std::u16string date) : m_strDate(std::move(date)) {}
+    const std::u16string& date() const { return m_strDate; }
+    // What the user is told, naming the date and the range.
+    std::u16string message() const;
+
+private:
+    std::u16string m_strDate;
+};
+
 // The whole verification on the open connection; `monthList` is emptied
 // first and then holds one record per AccountMonth row. Throws
 // AccountVerifyError at the first failing statement; the rows written before
-// it stay.
+// it stay. Throws AccountDateOutOfRange, having written nothing, when the
+// span reaches outside the range below.
 void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
 
 // A date text "YYYY-MM-DD" with an optional time of day ("HH:MM",
@@ -40,6 +56,13 @@ void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
 // 1970-01-01 00:00:00 of the same calendar, in 64-bit arithmetic. Nothing
 // when the text is not such a date.
 std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
+
+// The dates the walk accepts, both included: the span's own fallbacks.
+extern const char16_t kFirstWalkDate[];
+extern const char16_t kLastWalkDate[];
+// True when the text is a date (as CivilSeconds reads it) on a day before
+// kFirstWalkDate or after kLastWalkDate. A text that is no date is not.
+bool OutsideWalkRange(std::u16string_view dateText);
 
 // The calendar months the walk visits: from the earliest date's month to
 // the latest date's month, both included; 0 when the latest comes first.

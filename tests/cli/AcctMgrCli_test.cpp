@@ -143,6 +143,19 @@ TEST_F(AcctMgrCliTest, AFailedVerificationNamesTheStatementAndTheEngineMessage)
     EXPECT_NE(r.err.find("\nno such table: PurBills\n"), std::string::npos) << r.err;
 }
 
+TEST_F(AcctMgrCliTest, AVerificationThatWouldFloodTheMonthsWritesNothingAndSaysWhy)
+{
+    Cli({u"run", u"--db", db16(), u"-"}, "insert into SaleBills values('1021-01-05', 0, 7)");
+    const std::string bytes = ReadBytes(dbFile);
+
+    const Outcome r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
+                     "未写入任何数据。\n");
+    EXPECT_EQ(ReadBytes(dbFile), bytes);
+}
+
 TEST(AcctMgrCli, UsageErrors)
 {
     const std::vector<std::vector<std::u16string>> cases = {

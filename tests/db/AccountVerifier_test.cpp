@@ -238,6 +238,52 @@ TEST(VerifyAccounts, TheLastMonthOfTheSpanCountsInTheTotal)
     EXPECT_EQ(set.Settle(), (std::vector<std::string>{"1110.00", "55.00"}));
 }
 
+// A mistyped year would make the walk insert thousands of committed rows:
+// the verification refuses before its first write and names the date.
+TEST(VerifyAccounts, ADateOutsideTheWalkRangeWritesNothing)
+{
+    using R = Record;
+    struct Case {
+        std::vector<Record> records;
+        const char* named;
+    } cases[] = {
+        {{{R::kSale, u"2024-01-10"}, {R::kPurchase, u"1021-01-05"}, {R::kSale, u"2024-03-02"}},
+         "1021-01-05"},
+        {{{R::kSale, u"2099-11-15"}, {R::kPurchase, u"2100-01-20"}}, "2100-01-20"},
+        {{{R::kEntry, u"1969-12-31 23:59:59"}, {R::kSale, u"1970-01-01"}}, "1969-12-31 23:59:59"},
+        {{{R::kSale, u"2024-05-01"}, {R::kUncountedEntry, u"9999-12-31"}}, "9999-12-31"},
+        {{{R::kSale, u"2099-12-31 24:00"}}, "2099-12-31 24:00"},
+        {{{R::kSale, u"0024-01-10"}, {R::kSale, u"2024-13-01"}}, "0024-01-10"},
+    };
+    for (const Case& c : cases) {
+        AccountSet set;
+        set.MonthRow(u"2024-01-01");
+        for (const Record& r : c.records)
+            Add(set, r);
+        AccountMonthList list{{99, u"stale", u"stale"}};
+        std::optional<std::string> named;
+        try {
+            VerifyAccounts(set.db, list);
+        } catch (const AccountDateOutOfRange& e) {
+            named = ToUtf8(e.date());
+        }
+        EXPECT_EQ(named, c.named);
+        EXPECT_TRUE(list.empty()) << c.named;
+        EXPECT_EQ(set.Rows(), std::vector<std::string>{"2024-01-01 7.77 7.77 7.77"}) << c.named;
+        EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"})) << c.named;
+    }
+    EXPECT_EQ(ToUtf8(AccountDateOutOfRange(u"1021-01-05").message()),
+              "校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
+              "未写入任何数据。");
+
+    // Outside the span, such a date is no reason to refuse.
+    AccountSet set;
+    set.SystemSale(u"1021-01-05", u"3");
+    set.Sale(u"2024-01-10", u"4");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2024-01-01 4.0 0.0 4.0"});
+}
+
 TEST(VerifyAccounts, ExistingRowOnAnyDayOfItsMonthGetsNoSecond)
 {
     AccountSet set;
@@ -539,6 +585,31 @@ TEST(CivilSeconds, CountsLeapDaysAndRunsOverMonthEnds)
         ASSERT_TRUE(from && to) << ToUtf8(c.from) << " " << ToUtf8(c.to);
         EXPECT_EQ(*to - *from, c.days * 86400) << ToUtf8(c.from) << " " << ToUtf8(c.to);
     }
+}
+
+TEST(OutsideWalkRange, DaysBefore1970OrAfter2099)
+{
+    struct Case {
+        const char16_t* text;
+        bool outside;
+    } cases[] = {
+        {u"1970-01-01", false},
+        {u"1970-01-01 00:00:00", false},
+        {u"2099-12-31", false},
+        {u"2099-12-31 23:59:59.999", false},
+        {u"2024-02-30", false},
+        {u"1969-12-31", true},
+        {u"1969-12-31 23:59:59", true},
+        {u"2100-01-01", true},
+        {u"2099-12-31 24:00", true},  // the next day's midnight
+        {u"1021-01-05", true},
+        {u"0000-01-01", true},
+        {u"", false},                 // no date: not this rule's concern
+        {u"garbage", false},
+        {u"10210-01-05", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutsideWalkRange(c.text), c.outside) << ToUtf8(c.text);
 }
 
 TEST(MonthCount, EveryCalendarMonthFromTheFirstToTheLastDate)

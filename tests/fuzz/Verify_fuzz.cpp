@@ -290,13 +290,21 @@ bool Verify(CppSQLite3DB& db, AccountMonthList& list)
     fuzz::ResetBudget();
     fuzz::StartTrace();
     bool completed = true;
+    bool refused = false;
     try {
         VerifyAccounts(db, list);
     } catch (const AccountVerifyError& e) {
         FUZZ_CHECK(!e.statement().empty());
         completed = false;
+    } catch (const AccountDateOutOfRange& e) {
+        FUZZ_CHECK(OutsideWalkRange(e.date()));
+        refused = true;
+        completed = false;
     }
-    CheckTraced(fuzz::TracedStatements());
+    const std::vector<std::string> traced = fuzz::TracedStatements();
+    CheckTraced(traced);
+    // Refused after the span query, before any write.
+    FUZZ_CHECK(!refused || traced.size() == 1);
     return completed;
 }
 
