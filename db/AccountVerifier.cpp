@@ -306,13 +306,15 @@ void EnsureMonthRow(CppSQLite3DB& db, const std::u16string& month)
 // One AccountMonth row for every month of the span. An unreadable span walks
 // nothing, and neither does a month the engine cannot name: a row without a
 // Month would belong to no month at all.
-void WalkMonths(CppSQLite3DB& db, const Span& span)
+void WalkMonths(CppSQLite3DB& db, const Span& span, const VerifyProgress& progress)
 {
     const std::optional<std::int64_t> count = MonthCount(span.earliest, span.latest);
     if (!count)
         return;
     std::u16string current = span.earliest;
     for (std::int64_t i = 0; i < *count; ++i) {
+        if (progress)
+            progress(VerifyStage::Walk, i + 1, *count);
         ReadMonthStart(db, span.earliest, i, current);
         if (!current.empty())
             EnsureMonthRow(db, current);
@@ -356,17 +358,21 @@ void RecomputeMonth(CppSQLite3DB& db, const AccountMonthRange& month)
 
 }  // namespace
 
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList)
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
 {
     monthList.clear();
     const Span span = ReadSpan(db);
     for (const std::u16string* date : {&span.earliest, &span.latest})
         if (OutsideWalkRange(*date))
             throw AccountDateOutOfRange(*date);
-    WalkMonths(db, span);
+    WalkMonths(db, span, progress);
     ReadMonthList(db, monthList);
-    for (const AccountMonthRange& month : monthList)
-        RecomputeMonth(db, month);
+    const std::int64_t rows = static_cast<std::int64_t>(monthList.size());
+    for (std::int64_t i = 0; i < rows; ++i) {
+        if (progress)
+            progress(VerifyStage::Recompute, i + 1, rows);
+        RecomputeMonth(db, monthList[static_cast<size_t>(i)]);
+    }
     const std::u16string total = kSettleTotalUpdate;
     Guarded(total, [&] { return db.execDML(total.c_str()); });
 }

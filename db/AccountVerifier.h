@@ -6,6 +6,7 @@
 #include "CppSQLite3U.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +50,12 @@ private:
 // AccountVerifyError at the first failing statement; the rows written before
 // it stay. Throws AccountDateOutOfRange, having written nothing, when the
 // span reaches outside the range below.
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
+// `progress`, when given, hears of each month before it is worked on: the
+// walk's months, then the rows recomputed (n counts from 1 to total).
+enum class VerifyStage { Walk, Recompute };
+using VerifyProgress = std::function<void(VerifyStage, std::int64_t n, std::int64_t total)>;
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList,
+                    const VerifyProgress& progress = {});
 
 // A date text "YYYY-MM-DD" with an optional time of day ("HH:MM",
 // "HH:MM:SS", "HH:MM:SS.fff", after a blank or 'T') as seconds since
