@@ -8,48 +8,40 @@
 
 namespace {
 
-bool ReportIntegrity(CppSQLite3DB& db, std::ostream& out)
+// One line when `problems` is empty, else a heading and a line for each.
+bool Report(std::ostream& out, const std::vector<std::u16string>& problems, const char* sound,
+            const char* heading)
 {
-    std::vector<std::u16string> problems;
-    try {
-        problems = IntegrityProblems(db);
-    } catch (const CppSQLite3Exception& e) {
-        problems.emplace_back(e.errorMessage());
-    }
     if (problems.empty()) {
-        out << "数据库完好（integrity_check: ok）。\n";
+        out << sound << '\n';
         return true;
     }
-    out << "数据库已损坏（integrity_check）：\n";
+    out << heading << '\n';
     for (const std::u16string& p : problems)
         out << "  " << ToUtf8(p) << '\n';
     return false;
 }
 
-bool ReportModel(CppSQLite3DB& db, std::ostream& out)
+// The findings, or why the engine could not look, after `cannot`.
+template <class Look>
+std::vector<std::u16string> Findings(Look look, const char16_t* cannot)
 {
-    std::vector<std::u16string> missing;
     try {
-        missing = MissingFromModel(ReadModelColumns(db));
+        return look();
     } catch (const CppSQLite3Exception& e) {
-        out << "无法读取表结构：" << ToUtf8(e.errorMessage()) << '\n';
-        return false;
+        return {cannot + std::u16string(e.errorMessage())};
     }
-    if (missing.empty()) {
-        out << "校对账户数据所用的表和列齐全。\n";
-        return true;
-    }
-    out << "缺少校对账户数据所用的表或列：\n";
-    for (const std::u16string& m : missing)
-        out << "  " << ToUtf8(m) << '\n';
-    return false;
 }
 
 }  // namespace
 
 int CheckCommand(CppSQLite3DB& db, std::ostream& out)
 {
-    const bool sound = ReportIntegrity(db, out);
-    const bool complete = ReportModel(db, out);
+    const bool sound =
+        Report(out, Findings([&] { return IntegrityProblems(db); }, u""),
+               "数据库完好（integrity_check: ok）。", "数据库已损坏（integrity_check）：");
+    const bool complete =
+        Report(out, Findings([&] { return MissingFromModel(ReadModelColumns(db)); }, u"无法读取表结构："),
+               "校对账户数据所用的表和列齐全。", "缺少校对账户数据所用的表或列：");
     return sound && complete ? 0 : 1;
 }

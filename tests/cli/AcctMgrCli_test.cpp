@@ -1,3 +1,4 @@
+#include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
 #include "TempDir.h"
@@ -39,15 +40,9 @@ protected:
         WriteBytes(dbFile, "");
         CppSQLite3DB db;
         db.open(db16().c_str());
-        db.execDML(u"create table t(a, b); insert into t values(1, '甲');"
-                   u"create table SaleBills(BillDate, IsSystem, GetAmount);"
-                   u"create table PurBills(BillDate, IsSystem, GetAmount);"
-                   u"create table Account(AccountDate, InAmount, OutAmount, ProjectType);"
-                   u"create table AccountMonth(AccountMonthID integer primary key, Month,"
-                   u" InAmount, OutAmount, Balance, SettleAcctID, SettleAcctName);"
-                   u"create table SettleAcct(SettleAcctID, CurAmount);"
-                   u"insert into SettleAcct values(1, 0);"
-                   u"insert into SaleBills values('2024-03-05', 0, 100.5);"
+        db.execDML(u"create table t(a, b); insert into t values(1, '甲');");
+        db.execDML(kAccountTables);
+        db.execDML(u"insert into SaleBills values('2024-03-05', 0, 100.5);"
                    u"insert into PurBills values('2024-04-20', 0, 40);");
     }
     std::u16string db16() const { return dbFile.u16string(); }

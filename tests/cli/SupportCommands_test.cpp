@@ -1,5 +1,6 @@
 // acctmgr backup, verify --dry-run, check and the verification's progress,
 // as support staff run them.
+#include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
 #include "TempDir.h"
@@ -29,7 +30,13 @@ Outcome Cli(std::vector<std::u16string> args, bool showProgress = false,
 
 class SupportCommands : public ::testing::Test {
 protected:
-    void SetUp() override { Make(dbFile, kBooks); }
+    void SetUp() override
+    {
+        Make(dbFile, kAccountTables);
+        Exec(dbFile, u"insert into AccountMonth values(1, '2024-03-01', 1, 2, 3, 1, '现金');"
+                     u"insert into SaleBills values('2024-03-05', 0, 100.5);"
+                     u"insert into PurBills values('2024-04-20', 0, 40);");
+    }
 
     void Make(const std::filesystem::path& file, const char16_t* sql)
     {
@@ -51,18 +58,6 @@ protected:
                    "select * from AccountMonth;select * from SettleAcct")
             .out;
     }
-
-    static constexpr const char16_t* kBooks =
-        u"create table SaleBills(BillDate, IsSystem, GetAmount);"
-        u"create table PurBills(BillDate, IsSystem, GetAmount);"
-        u"create table Account(AccountDate, InAmount, OutAmount, ProjectType);"
-        u"create table AccountMonth(AccountMonthID integer primary key, Month,"
-        u" InAmount, OutAmount, Balance, SettleAcctID, SettleAcctName);"
-        u"create table SettleAcct(SettleAcctID, CurAmount);"
-        u"insert into SettleAcct values(1, 0);"
-        u"insert into AccountMonth values(1, '2024-03-01', 1, 2, 3, 1, '现金');"
-        u"insert into SaleBills values('2024-03-05', 0, 100.5);"
-        u"insert into PurBills values('2024-04-20', 0, 40);";
 
     TempDir dir;
     std::filesystem::path dbFile = dir.file("data.zep");

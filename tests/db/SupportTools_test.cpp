@@ -146,22 +146,24 @@ TEST_F(SupportTools, BackupNeverWritesOverAnExistingFile)
     EXPECT_EQ(IntegrityOf(books), "ok");
 }
 
-TEST(BackupPathFor, TheFilesOwnNameAndTheLocalTime)
+std::tm LocalTime(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 5;
-    t.tm_hour = 9;
-    t.tm_min = 7;
-    t.tm_sec = 3;
-    EXPECT_EQ(ToUtf8(BackupPathFor(u"D:\\账套\\data.zep", t)), "D:\\账套\\data.zep.20260105-090703.bak");
-    t.tm_mon = 11;
-    t.tm_mday = 31;
-    t.tm_hour = 23;
-    t.tm_min = 59;
-    t.tm_sec = 59;
-    EXPECT_EQ(ToUtf8(BackupPathFor(u"books", t)), "books.20261231-235959.bak");
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(BackupPathFor, TheFilesOwnNameAndTheLocalTime)
+{
+    EXPECT_EQ(ToUtf8(BackupPathFor(u"D:\\账套\\data.zep", LocalTime(2026, 1, 5, 9, 7, 3))),
+              "D:\\账套\\data.zep.20260105-090703.bak");
+    EXPECT_EQ(ToUtf8(BackupPathFor(u"books", LocalTime(2026, 12, 31, 23, 59, 59))),
+              "books.20261231-235959.bak");
 }
 
 // ---------------------------------------------------------------------------
