@@ -1,6 +1,5 @@
 #include "AcctMgrCli.h"
 
-#include "AccountVerifier.h"
 #include "CppSQLite3U.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
