@@ -62,7 +62,7 @@ void BackupToNewFile(CppSQLite3DB& source, const std::u16string& dest)
         CopyAndCheck(source, dest);
     } catch (const CppSQLite3Exception& e) {
         RemoveCopy(file);
-        throw AccountBackupError(u"备份失败：" + std::u16string(e.errorMessage()));
+        throw AccountBackupError(u"无法复制到 " + dest + u"：" + e.errorMessage());
     } catch (...) {
         RemoveCopy(file);
         throw;

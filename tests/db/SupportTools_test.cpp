@@ -117,7 +117,7 @@ TEST_F(SupportTools, AFailedBackupLeavesNoFile)
         OtherProgram host(books);
         ASSERT_EQ(host.Exec("begin exclusive; delete from SaleBills;"), SQLITE_OK);
         source.setBusyTimeout(50);
-        EXPECT_EQ(Backup(dest), "备份失败：database is locked");
+        EXPECT_EQ(Backup(dest), "无法复制到 " + dest.u8string() + "：database is locked");
         source.setBusyTimeout(CppSQLite3DB::kDefaultBusyTimeoutMs);
         EXPECT_FALSE(fs::exists(dest));
     }  // the host rolls back: its journal goes
@@ -127,7 +127,7 @@ TEST_F(SupportTools, AFailedBackupLeavesNoFile)
         vfs.FailWritesAfter(4096);  // the disk fills up during the copy
         const std::optional<std::string> failure = Backup(dest);
         ASSERT_NE(failure, std::nullopt);
-        EXPECT_EQ(failure->rfind("备份失败：", 0), 0u) << *failure;
+        EXPECT_EQ(failure->rfind("无法复制到 " + dest.u8string() + "：", 0), 0u) << *failure;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
     }
     EXPECT_EQ(Backup(dir.file("no such folder") / "copy.bak"),
