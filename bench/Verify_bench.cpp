@@ -147,7 +147,7 @@ void WalkMonths(Engine& db, const std::u16string& earliest, const std::u16string
 {
     const std::optional<std::int64_t> count = MonthCount(earliest, latest);
     std::u16string current = earliest;
-    for (std::int64_t i = 0; count && i <= *count; ++i) {
+    for (std::int64_t i = 0; count && i < *count; ++i) {
         FirstRow(db.handle(), MonthStartQuery(earliest, i),
                  [&](sqlite3_stmt* s) { current = Text16(s, 0); });
         if (current.empty())

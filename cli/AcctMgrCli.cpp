@@ -1,9 +1,9 @@
 #include "AcctMgrCli.h"
 
-#include "AccountVerifier.h"
 #include "CppSQLite3U.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
+#include "SupportCommands.h"
 #include "Utf8.h"
 
 #include <filesystem>
@@ -21,13 +21,19 @@ constexpr int kUsage = 2;
 const char kUsageText[] =
     "usage: acctmgr run [--db FILE] [--create] SCRIPT.sql|-\n"
     "       acctmgr load SCRIPT.sql\n"
-    "       acctmgr verify [--db FILE]\n"
+    "       acctmgr verify [--db FILE] [--dry-run]\n"
     "       acctmgr shrink [--db FILE]\n"
+    "       acctmgr backup [--db FILE] [DEST]\n"
+    "       acctmgr check [--db FILE]\n"
     "run     runs a script file as the window loads it, or UTF-8 text from\n"
     "        standard input (-) as it stands, and writes the result text\n"
     "load    writes the text the script editor shows after loading the file\n"
     "verify  rebuilds AccountMonth and the cash account's current amount\n"
+    "        (--dry-run: on a private copy, printing what it would change)\n"
     "shrink  runs VACUUM on the database\n"
+    "backup  copies the database while it may be in use, to DEST or beside it\n"
+    "        as FILE.YYYYMMDD-HHMMSS.bak, and checks the copy\n"
+    "check   checks the database and the tables and columns verify uses\n"
     "--db    the account set; without it, the host product's default one\n"
     "--create  lets run create a missing database file\n";
 
@@ -35,7 +41,10 @@ struct Options {
     std::u16string command;
     std::optional<std::u16string> db;
     bool create = false;
+    bool dryRun = false;
     std::vector<std::u16string> operands;
+    // Commands that only read the account set open it read-only.
+    bool readOnly() const { return command == u"backup" || command == u"check" || dryRun; }
 };
 
 // Nothing on a usage error.
@@ -50,6 +59,8 @@ std::optional<Options> parse(const std::vector<std::u16string>& args)
             o.db = args[++i];
         else if (args[i] == u"--create" && o.command == u"run")
             o.create = true;
+        else if (args[i] == u"--dry-run" && o.command == u"verify")
+            o.dryRun = true;
         else if (args[i].size() > 1 && args[i][0] == u'-' && args[i] != u"-")
             return std::nullopt;
         else
@@ -60,15 +71,19 @@ std::optional<Options> parse(const std::vector<std::u16string>& args)
         return o;
     if (o.command == u"load" && hasScript && !o.db)
         return o;
-    if ((o.command == u"verify" || o.command == u"shrink") && o.operands.empty())
+    if ((o.command == u"verify" || o.command == u"shrink" || o.command == u"check") &&
+        o.operands.empty())
+        return o;
+    if (o.command == u"backup" && o.operands.size() <= 1)
         return o;
     return std::nullopt;
 }
 
 class Cli {
 public:
-    Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb)
-        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb)
+    Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb,
+        bool showProgress)
+        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb), m_showProgress(showProgress)
     {
     }
 
@@ -79,7 +94,6 @@ private:
     std::optional<std::u16string> loadScript(const std::u16string& file);
     int runScript(const Options& o);
     int load(const Options& o);
-    int verify();
     int shrink();
     void fail(const char* what, const std::u16string& detail = {});
 
@@ -87,7 +101,9 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     DefaultDbLookup m_defaultDb;
+    bool m_showProgress;
     CppSQLite3DB m_db;
+    std::u16string m_dbPath;  // the account set opened
 };
 
 void Cli::fail(const char* what, const std::u16string& detail)
@@ -114,7 +130,11 @@ bool Cli::openDatabase(const Options& o)
         }
     }
     try {
-        m_db.open(path.c_str());
+        if (o.readOnly())
+            m_db.openReadOnly(path.c_str());
+        else
+            m_db.open(path.c_str());
+        m_dbPath = path;
         return true;
     } catch (const CppSQLite3Exception& e) {
         fail("打开数据库失败！", path + u": " + e.errorMessage());
@@ -168,19 +188,6 @@ int Cli::load(const Options& o)
     return kDone;
 }
 
-int Cli::verify()
-{
-    AccountMonthList months;
-    try {
-        VerifyAccounts(m_db, months);
-    } catch (const AccountVerifyError& e) {
-        fail("语句执行错误！", e.statement() + u"\n" + e.errorMessage());
-        return kFailed;
-    }
-    m_out << "校验账户数据完成！\n";
-    return kDone;
-}
-
 int Cli::shrink()
 {
     try {
@@ -201,13 +208,22 @@ int Cli::run(const Options& o)
         return load(o);
     if (!openDatabase(o))
         return kFailed;
-    return o.command == u"verify" ? verify() : shrink();
+    if (o.command == u"verify")
+        return VerifyCommand(m_db, o.dryRun, m_showProgress, m_out, m_err);
+    if (o.command == u"backup")
+        return BackupCommand(m_db, m_dbPath,
+                             o.operands.empty() ? std::nullopt
+                                                : std::optional<std::u16string>(o.operands[0]),
+                             m_out, m_err);
+    if (o.command == u"check")
+        return CheckCommand(m_db, m_out);
+    return shrink();
 }
 
 }  // namespace
 
 int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, DefaultDbLookup defaultDb)
+                  std::ostream& err, DefaultDbLookup defaultDb, bool showProgress)
 {
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
         out << kUsageText;
@@ -218,7 +234,7 @@ int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std
         err << kUsageText;
         return kUsage;
     }
-    Cli cli(in, out, err, defaultDb);
+    Cli cli(in, out, err, defaultDb, showProgress);
     const int status = cli.run(*options);
     out.flush();
     if (!out) {

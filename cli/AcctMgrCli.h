@@ -11,6 +11,7 @@
 using DefaultDbLookup = std::u16string (*)();
 
 // args without the program name. Exit status: 0 done, 1 the work failed,
-// 2 usage error. Output is UTF-8; the streams must be binary.
+// 2 usage error. Output is UTF-8; the streams must be binary. showProgress:
+// standard error is a terminal, so long work may show how far it is.
 int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, DefaultDbLookup defaultDb);
+                  std::ostream& err, DefaultDbLookup defaultDb, bool showProgress = false);

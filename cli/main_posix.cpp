@@ -2,6 +2,8 @@
 #include "AcctMgrCli.h"
 #include "Utf8.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -10,5 +12,5 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.push_back(FromUtf8(argv[i]));
     // No default account set without the host product's registry.
-    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, nullptr);
+    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, nullptr, isatty(2) != 0);
 }

@@ -10,5 +10,6 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    return RunAcctMgrCli(args, streams.in(), streams.out(), streams.err(), LookUpDefaultDb);
+    return RunAcctMgrCli(args, streams.in(), streams.out(), streams.err(), LookUpDefaultDb,
+                         streams.errIsConsole());
 }

@@ -234,14 +234,24 @@ CppSQLite3DB::~CppSQLite3DB()
 
 void CppSQLite3DB::open(const char16_t* path)
 {
-    close();
-    std::string name = plainFileName(ToUtf8(path ? path : u""));
     // Never create a missing file: a missing account set must fail, not be
     // replaced by an empty one. The empty name is the engine's temporary
     // database, which needs the create flag.
     int flags = SQLITE_OPEN_READWRITE;
-    if (name.empty())
+    if (!path || !*path)
         flags |= SQLITE_OPEN_CREATE;
+    openWith(path, flags);
+}
+
+void CppSQLite3DB::openReadOnly(const char16_t* path)
+{
+    openWith(path, SQLITE_OPEN_READONLY);
+}
+
+void CppSQLite3DB::openWith(const char16_t* path, int flags)
+{
+    close();
+    std::string name = plainFileName(ToUtf8(path ? path : u""));
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
@@ -271,6 +281,22 @@ void CppSQLite3DB::close()
         sqlite3_close_v2(m_pDB);
         m_pDB = nullptr;
     }
+}
+
+void CppSQLite3DB::backupTo(CppSQLite3DB& target)
+{
+    checkDB();
+    target.checkDB();
+    sqlite3_backup* backup = sqlite3_backup_init(target.m_pDB, "main", m_pDB, "main");
+    if (!backup)
+        throwEngine(target.m_pDB, sqlite3_errcode(target.m_pDB));
+    // All pages in one step, under one read lock: a consistent snapshot.
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE)
+        throwEngine(nullptr, step);  // the step's own code: "database is locked", ...
+    if (finish != SQLITE_OK)
+        throwEngine(target.m_pDB, finish);
 }
 
 void CppSQLite3DB::setBusyTimeout(int milliseconds)

@@ -91,8 +91,18 @@ public:
     // path opens a temporary database. Throws when the file is missing, is
     // not a database, or cannot be read; the connection is closed then.
     void open(const char16_t* path);
+    // The same, for reading only: nothing done on this connection can
+    // change the file.
+    void openReadOnly(const char16_t* path);
     void close();
     bool isOpen() const { return m_pDB != nullptr; }
+
+    // Copies this connection's database into `target`'s, replacing what it
+    // held, as one consistent snapshot (the engine's online backup): a writer
+    // on another connection is waited for with this connection's busy
+    // timeout. Throws when the copy cannot be made; `target` may then hold
+    // part of it.
+    void backupTo(CppSQLite3DB& target);
 
     CppSQLite3Query execQuery(const char16_t* sql);
     // Runs every statement of the text; returns the rows changed by the last.
@@ -104,6 +114,7 @@ public:
     void setBusyTimeout(int milliseconds);
 
 private:
+    void openWith(const char16_t* path, int flags);
     void checkDB() const;
     sqlite3_stmt* compile(const char16_t* sql, const char16_t** tail);
 

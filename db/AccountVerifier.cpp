@@ -2,6 +2,7 @@
 
 #include "SqlText.h"
 
+#include <initializer_list>
 #include <utility>
 
 // The statements are sent exactly as written here, tabs and double blanks
@@ -181,18 +182,63 @@ std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText)
     return days * 86400 + seconds;
 }
 
+namespace {
+
+// Year * 12 + month index of the day `days` after 1970-01-01 (proleptic
+// Gregorian, the inverse of DaysFromCivil).
+std::int64_t MonthIndexOfDay(std::int64_t days)
+{
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;  // 1..12
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return year * 12 + (month - 1);
+}
+
+// Floor division: a time of day before 1970 still belongs to its own day.
+std::int64_t DayOf(std::int64_t seconds)
+{
+    return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+}
+
+}  // namespace
+
+const char16_t kFirstWalkDate[] = u"1970-01-01";
+const char16_t kLastWalkDate[] = u"2099-12-31";
+
+bool OutsideWalkRange(std::u16string_view dateText)
+{
+    const std::optional<std::int64_t> seconds = CivilSeconds(dateText);
+    if (!seconds)
+        return false;
+    const std::int64_t day = DayOf(*seconds);
+    return day < DayOf(*CivilSeconds(kFirstWalkDate)) || day > DayOf(*CivilSeconds(kLastWalkDate));
+}
+
 std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest)
 {
     const std::optional<std::int64_t> from = CivilSeconds(earliest);
     const std::optional<std::int64_t> to = CivilSeconds(latest);
     if (!from || !to)
         return std::nullopt;
-    // Integer division truncates toward zero: whole days, then whole months.
-    return (*to - *from) / 86400 / 30;
+    // The months of the days themselves, so that a day past a month's end
+    // ("2010-02-31") is in the month the engine puts it in.
+    const std::int64_t months = MonthIndexOfDay(DayOf(*to)) - MonthIndexOfDay(DayOf(*from)) + 1;
+    return months > 0 ? months : 0;
 }
 
 // ---------------------------------------------------------------------------
 // The verification.
+
+std::u16string AccountDateOutOfRange::message() const
+{
+    return u"校验账户数据失败：日期 " + m_strDate + u" 超出 " + kFirstWalkDate + u" 至 " +
+           kLastWalkDate + u" 的范围，未写入任何数据。";
+}
 
 AccountVerifyError::AccountVerifyError(const CppSQLite3Exception& cause, std::u16string statement)
     : CppSQLite3Exception(cause), m_strStatement(std::move(statement))
@@ -216,8 +262,8 @@ auto Guarded(const std::u16string& statement, Step step) -> decltype(step())
 }
 
 struct Span {
-    std::u16string earliest = u"1970-01-01";
-    std::u16string latest = u"2099-12-31";
+    std::u16string earliest = kFirstWalkDate;
+    std::u16string latest = kLastWalkDate;
 };
 
 Span ReadSpan(CppSQLite3DB& db)
@@ -260,13 +306,15 @@ void EnsureMonthRow(CppSQLite3DB& db, const std::u16string& month)
 // One AccountMonth row for every month of the span. An unreadable span walks
 // nothing, and neither does a month the engine cannot name: a row without a
 // Month would belong to no month at all.
-void WalkMonths(CppSQLite3DB& db, const Span& span)
+void WalkMonths(CppSQLite3DB& db, const Span& span, const VerifyProgress& progress)
 {
     const std::optional<std::int64_t> count = MonthCount(span.earliest, span.latest);
     if (!count)
         return;
     std::u16string current = span.earliest;
-    for (std::int64_t i = 0; i <= *count; ++i) {
+    for (std::int64_t i = 0; i < *count; ++i) {
+        if (progress)
+            progress(VerifyStage::Walk, i + 1, *count);
         ReadMonthStart(db, span.earliest, i, current);
         if (!current.empty())
             EnsureMonthRow(db, current);
@@ -310,14 +358,21 @@ void RecomputeMonth(CppSQLite3DB& db, const AccountMonthRange& month)
 
 }  // namespace
 
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList)
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
 {
     monthList.clear();
     const Span span = ReadSpan(db);
-    WalkMonths(db, span);
+    for (const std::u16string* date : {&span.earliest, &span.latest})
+        if (OutsideWalkRange(*date))
+            throw AccountDateOutOfRange(*date);
+    WalkMonths(db, span, progress);
     ReadMonthList(db, monthList);
-    for (const AccountMonthRange& month : monthList)
-        RecomputeMonth(db, month);
+    const std::int64_t rows = static_cast<std::int64_t>(monthList.size());
+    for (std::int64_t i = 0; i < rows; ++i) {
+        if (progress)
+            progress(VerifyStage::Recompute, i + 1, rows);
+        RecomputeMonth(db, monthList[static_cast<size_t>(i)]);
+    }
     const std::u16string total = kSettleTotalUpdate;
     Guarded(total, [&] { return db.execDML(total.c_str()); });
 }

@@ -6,9 +6,11 @@
 #include "CppSQLite3U.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct AccountMonthRange {
@@ -29,11 +31,31 @@ private:
     std::u16string m_strStatement;
 };
 
+// The span reaches a date the walk does not accept (a mistyped year would
+// otherwise insert thousands of committed month rows); found before the first
+// write, so nothing was written.
+class AccountDateOutOfRange {
+public:
+    explicit AccountDateOutOfRange(std::u16string date) : m_strDate(std::move(date)) {}
+    const std::u16string& date() const { return m_strDate; }
+    // What the user is told, naming the date and the range.
+    std::u16string message() const;
+
+private:
+    std::u16string m_strDate;
+};
+
 // The whole verification on the open connection; `monthList` is emptied
 // first and then holds one record per AccountMonth row. Throws
 // AccountVerifyError at the first failing statement; the rows written before
-// it stay.
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
+// it stay. Throws AccountDateOutOfRange, having written nothing, when the
+// span reaches outside the range below.
+// `progress`, when given, hears of each month before it is worked on: the
+// walk's months, then the rows recomputed (n counts from 1 to total).
+enum class VerifyStage { Walk, Recompute };
+using VerifyProgress = std::function<void(VerifyStage, std::int64_t n, std::int64_t total)>;
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList,
+                    const VerifyProgress& progress = {});
 
 // A date text "YYYY-MM-DD" with an optional time of day ("HH:MM",
 // "HH:MM:SS", "HH:MM:SS.fff", after a blank or 'T') as seconds since
@@ -41,8 +63,16 @@ void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList);
 // when the text is not such a date.
 std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
 
-// Whole days between the two dates divided by 30, each step rounded toward
-// zero. Nothing when either text is not a date.
+// The dates the walk accepts, both included: the span's own fallbacks.
+extern const char16_t kFirstWalkDate[];
+extern const char16_t kLastWalkDate[];
+// True when the text is a date (as CivilSeconds reads it) on a day before
+// kFirstWalkDate or after kLastWalkDate. A text that is no date is not.
+bool OutsideWalkRange(std::u16string_view dateText);
+
+// The calendar months the walk visits: from the earliest date's month to
+// the latest date's month, both included; 0 when the latest comes first.
+// Nothing when either text is not a date.
 std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16string_view latest);
 
 // The statements. The builders take the texts as read from the account set

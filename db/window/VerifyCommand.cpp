@@ -3,11 +3,21 @@
 
 #include "BaseControl.h"
 
+#include <new>
+
 void CAcctDbTools::OnVerifyAccounts()
 {
     ClearMonthList();
     try {
         VerifyAccounts(m_db, m_monthList);
+    } catch (const AccountDateOutOfRange& e) {
+        // Found before the first write: the account set is as it was.
+        ShowMessageBox(nullptr, FromU16(e.message()).c_str(), 0x40, 0, 0);
+        return;
+    } catch (const std::bad_alloc&) {
+        // Rows written before it stay, as after a failing statement.
+        ReportOutOfMemory();
+        return;
     } catch (...) {
         // Rows written before the failing statement stay; the total is not set.
         ShowMessageBox(nullptr, kMsgStatementError, 0x40, 0, 0);

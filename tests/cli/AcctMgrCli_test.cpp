@@ -1,3 +1,4 @@
+#include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
 #include "TempDir.h"
@@ -39,15 +40,9 @@ protected:
         WriteBytes(dbFile, "");
         CppSQLite3DB db;
         db.open(db16().c_str());
-        db.execDML(u"create table t(a, b); insert into t values(1, '甲');"
-                   u"create table SaleBills(BillDate, IsSystem, GetAmount);"
-                   u"create table PurBills(BillDate, IsSystem, GetAmount);"
-                   u"create table Account(AccountDate, InAmount, OutAmount, ProjectType);"
-                   u"create table AccountMonth(AccountMonthID integer primary key, Month,"
-                   u" InAmount, OutAmount, Balance, SettleAcctID, SettleAcctName);"
-                   u"create table SettleAcct(SettleAcctID, CurAmount);"
-                   u"insert into SettleAcct values(1, 0);"
-                   u"insert into SaleBills values('2024-03-05', 0, 100.5);"
+        db.execDML(u"create table t(a, b); insert into t values(1, '甲');");
+        db.execDML(kAccountTables);
+        db.execDML(u"insert into SaleBills values('2024-03-05', 0, 100.5);"
                    u"insert into PurBills values('2024-04-20', 0, 40);");
     }
     std::u16string db16() const { return dbFile.u16string(); }
@@ -141,6 +136,19 @@ TEST_F(AcctMgrCliTest, AFailedVerificationNamesTheStatementAndTheEngineMessage)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("语句执行错误！\nselect Min(BillDate)", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nno such table: PurBills\n"), std::string::npos) << r.err;
+}
+
+TEST_F(AcctMgrCliTest, AVerificationThatWouldFloodTheMonthsWritesNothingAndSaysWhy)
+{
+    Cli({u"run", u"--db", db16(), u"-"}, "insert into SaleBills values('1021-01-05', 0, 7)");
+    const std::string bytes = ReadBytes(dbFile);
+
+    const Outcome r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
+                     "未写入任何数据。\n");
+    EXPECT_EQ(ReadBytes(dbFile), bytes);
 }
 
 TEST(AcctMgrCli, UsageErrors)

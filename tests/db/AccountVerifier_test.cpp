@@ -159,6 +159,16 @@ void Add(AccountSet& set, const Record& r)
     }
 }
 
+// "YYYY-MM-01" of every month of the years, in order.
+std::vector<std::string> FirstDaysOfMonths(int firstYear, int lastYear)
+{
+    std::vector<std::string> days;
+    for (int y = firstYear; y <= lastYear; ++y)
+        for (int m = 1; m <= 12; ++m)
+            days.push_back(std::to_string(y) + (m < 10 ? "-0" : "-") + std::to_string(m) + "-01");
+    return days;
+}
+
 TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
 {
     using R = Record;
@@ -167,35 +177,35 @@ TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
         std::vector<Record> records;
         std::vector<std::string> months;
     } cases[] = {
-        {"64 days: month count 2",
+        {"64 days: three months",
          {{R::kSale, u"2010-01-15"}, {R::kPurchase, u"2010-03-20"}, {R::kEntry, u"2010-02-10"}},
          {"2010-01-01", "2010-02-01", "2010-03-01"}},
-        {"1 day over a month end: January only",
+        {"1 day over a month end: January and February",
          {{R::kSale, u"2010-01-31"}, {R::kEntry, u"2010-02-01"}},
-         {"2010-01-01"}},
-        {"364 days: thirteen months",
+         {"2010-01-01", "2010-02-01"}},
+        {"a whole year: twelve months",
          {{R::kPurchase, u"2010-01-01"}, {R::kEntry, u"2010-12-31"}},
          {"2010-01-01", "2010-02-01", "2010-03-01", "2010-04-01", "2010-05-01", "2010-06-01",
-          "2010-07-01", "2010-08-01", "2010-09-01", "2010-10-01", "2010-11-01", "2010-12-01",
-          "2011-01-01"}},
+          "2010-07-01", "2010-08-01", "2010-09-01", "2010-10-01", "2010-11-01", "2010-12-01"}},
+        {"over a year end", {{R::kSale, u"2009-11-20"}, {R::kPurchase, u"2010-02-03"}},
+         {"2009-11-01", "2009-12-01", "2010-01-01", "2010-02-01"}},
         {"after 2038: 55 days", {{R::kSale, u"2040-01-10"}, {R::kSale, u"2040-03-05"}},
-         {"2040-01-01", "2040-02-01"}},
-        {"into 2100: 66 days", {{R::kSale, u"2099-11-15"}, {R::kPurchase, u"2100-01-20"}},
-         {"2099-11-01", "2099-12-01", "2100-01-01"}},
-        {"times of day: 30 whole days",
-         {{R::kSale, u"2010-01-15 10:00"}, {R::kSale, u"2010-02-14 10:00"}},
+         {"2040-01-01", "2040-02-01", "2040-03-01"}},
+        {"the range's own ends",
+         {{R::kSale, u"1970-01-01"}, {R::kSale, u"1970-02-15"}, {R::kSale, u"2099-12-31"}},
+         FirstDaysOfMonths(1970, 2099)},
+        {"times of day on the month's last and first second",
+         {{R::kSale, u"2010-01-31 23:59:59"}, {R::kSale, u"2010-02-01 00:00"}},
          {"2010-01-01", "2010-02-01"}},
-        {"times of day: one second short of 30 days",
-         {{R::kSale, u"2010-01-15 10:00:01"}, {R::kSale, u"2010-02-14 10:00"}},
-         {"2010-01-01"}},
+        {"a day past the month's end is in the next month, as the engine has it",
+         {{R::kSale, u"2010-01-15"}, {R::kSale, u"2010-02-31"}},
+         {"2010-01-01", "2010-02-01", "2010-03-01"}},
         {"a system sale does not widen the span",
          {{R::kSystemSale, u"2009-06-01"}, {R::kSale, u"2010-01-15"}, {R::kSale, u"2010-01-20"}},
          {"2010-01-01"}},
         {"an uncounted entry widens the span",
          {{R::kSale, u"2010-01-15"}, {R::kUncountedEntry, u"2010-03-20"}},
          {"2010-01-01", "2010-02-01", "2010-03-01"}},
-        {"no month after 9999-12", {{R::kSale, u"9999-12-01"}, {R::kSale, u"9999-12-31"}},
-         {"9999-12-01"}},
         {"a leading blank the engine cannot read",
          {{R::kSale, u" 2010-01-15"}, {R::kSale, u"2010-03-20"}}, {}},
         {"an unreadable latest date", {{R::kSale, u"2010-01-15"}, {R::kSale, u"2010-13-01"}}, {}},
@@ -212,6 +222,66 @@ TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
         EXPECT_EQ(set.Months(), c.months) << c.name;
         EXPECT_EQ(list.size(), c.months.size()) << c.name;
     }
+}
+
+// Every month of the span gets its row, so every bill counts in the total.
+TEST(VerifyAccounts, TheLastMonthOfTheSpanCountsInTheTotal)
+{
+    AccountSet set;
+    set.Sale(u"2024-01-28", u"100");
+    set.Sale(u"2024-02-15", u"10");
+    set.Sale(u"2024-03-02", u"1000");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2024-01-01 100.0 0.0 100.0",
+                                                    "2024-02-01 10.0 0.0 10.0",
+                                                    "2024-03-01 1000.0 0.0 1000.0"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"1110.00", "55.00"}));
+}
+
+// A mistyped year would make the walk insert thousands of committed rows:
+// the verification refuses before its first write and names the date.
+TEST(VerifyAccounts, ADateOutsideTheWalkRangeWritesNothing)
+{
+    using R = Record;
+    struct Case {
+        std::vector<Record> records;
+        const char* named;
+    } cases[] = {
+        {{{R::kSale, u"2024-01-10"}, {R::kPurchase, u"1021-01-05"}, {R::kSale, u"2024-03-02"}},
+         "1021-01-05"},
+        {{{R::kSale, u"2099-11-15"}, {R::kPurchase, u"2100-01-20"}}, "2100-01-20"},
+        {{{R::kEntry, u"1969-12-31 23:59:59"}, {R::kSale, u"1970-01-01"}}, "1969-12-31 23:59:59"},
+        {{{R::kSale, u"2024-05-01"}, {R::kUncountedEntry, u"9999-12-31"}}, "9999-12-31"},
+        {{{R::kSale, u"2099-12-31 24:00"}}, "2099-12-31 24:00"},
+        {{{R::kSale, u"0024-01-10"}, {R::kSale, u"2024-13-01"}}, "0024-01-10"},
+    };
+    for (const Case& c : cases) {
+        AccountSet set;
+        set.MonthRow(u"2024-01-01");
+        for (const Record& r : c.records)
+            Add(set, r);
+        AccountMonthList list{{99, u"stale", u"stale"}};
+        std::optional<std::string> named;
+        try {
+            VerifyAccounts(set.db, list);
+        } catch (const AccountDateOutOfRange& e) {
+            named = ToUtf8(e.date());
+        }
+        EXPECT_EQ(named, c.named);
+        EXPECT_TRUE(list.empty()) << c.named;
+        EXPECT_EQ(set.Rows(), std::vector<std::string>{"2024-01-01 7.77 7.77 7.77"}) << c.named;
+        EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"})) << c.named;
+    }
+    EXPECT_EQ(ToUtf8(AccountDateOutOfRange(u"1021-01-05").message()),
+              "校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
+              "未写入任何数据。");
+
+    // Outside the span, such a date is no reason to refuse.
+    AccountSet set;
+    set.SystemSale(u"1021-01-05", u"3");
+    set.Sale(u"2024-01-10", u"4");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2024-01-01 4.0 0.0 4.0"});
 }
 
 TEST(VerifyAccounts, ExistingRowOnAnyDayOfItsMonthGetsNoSecond)
@@ -517,22 +587,52 @@ TEST(CivilSeconds, CountsLeapDaysAndRunsOverMonthEnds)
     }
 }
 
-TEST(MonthCount, WholeDaysThenWholeMonthsTowardZero)
+TEST(OutsideWalkRange, DaysBefore1970OrAfter2099)
+{
+    struct Case {
+        const char16_t* text;
+        bool outside;
+    } cases[] = {
+        {u"1970-01-01", false},
+        {u"1970-01-01 00:00:00", false},
+        {u"2099-12-31", false},
+        {u"2099-12-31 23:59:59.999", false},
+        {u"2024-02-30", false},
+        {u"1969-12-31", true},
+        {u"1969-12-31 23:59:59", true},
+        {u"2100-01-01", true},
+        {u"2099-12-31 24:00", true},  // the next day's midnight
+        {u"1021-01-05", true},
+        {u"0000-01-01", true},
+        {u"", false},                 // no date: not this rule's concern
+        {u"garbage", false},
+        {u"10210-01-05", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutsideWalkRange(c.text), c.outside) << ToUtf8(c.text);
+}
+
+TEST(MonthCount, EveryCalendarMonthFromTheFirstToTheLastDate)
 {
     struct Case {
         const char16_t* earliest;
         const char16_t* latest;
         std::optional<std::int64_t> count;
     } cases[] = {
-        {u"2010-01-15", u"2010-03-20", 2},
-        {u"2010-01-31", u"2010-02-01", 0},
+        {u"2010-01-15", u"2010-03-20", 3},
+        {u"2010-01-31", u"2010-02-01", 2},
+        {u"2024-01-28", u"2024-03-02", 3},
         {u"2010-01-01", u"2010-12-31", 12},
-        {u"2040-01-10", u"2040-03-05", 1},
-        {u"2010-01-01", u"2010-01-30 23:59:59", 0},
-        {u"2010-01-01", u"2010-01-31", 1},
-        {u"2010-03-01 12:00", u"2010-01-01", -1},  // -59.5 days: -59, then -1
-        {u"1900-01-01", u"2100-01-01", 2434},
-        {u"1970-01-01", u"2099-12-31", 1582},
+        {u"2010-01-01", u"2010-01-31 23:59:59", 1},
+        {u"2010-02-14", u"2010-02-14", 1},
+        {u"2009-12-31 23:59:59", u"2010-01-01", 2},
+        {u"2009-11-20", u"2010-02-03", 4},
+        {u"2010-01-15", u"2010-02-31", 3},        // the engine's 2010-03-03
+        {u"2010-01-31 24:00", u"2010-02-01", 1},  // the engine's 2010-02-01 00:00
+        {u"1969-12-31 12:00", u"1970-01-01", 2},
+        {u"1970-01-01", u"2099-12-31", 1560},
+        {u"0000-01-01", u"9999-12-31", 120000},
+        {u"2010-03-01 12:00", u"2010-01-01", 0},
         {u"", u"2010-01-01", std::nullopt},
         {u"2010-01-01", u"", std::nullopt},
         {u"2010-01-01", u"garbage", std::nullopt},

@@ -290,13 +290,21 @@ bool Verify(CppSQLite3DB& db, AccountMonthList& list)
     fuzz::ResetBudget();
     fuzz::StartTrace();
     bool completed = true;
+    bool refused = false;
     try {
         VerifyAccounts(db, list);
     } catch (const AccountVerifyError& e) {
         FUZZ_CHECK(!e.statement().empty());
         completed = false;
+    } catch (const AccountDateOutOfRange& e) {
+        FUZZ_CHECK(OutsideWalkRange(e.date()));
+        refused = true;
+        completed = false;
     }
-    CheckTraced(fuzz::TracedStatements());
+    const std::vector<std::string> traced = fuzz::TracedStatements();
+    CheckTraced(traced);
+    // Refused after the span query, before any write.
+    FUZZ_CHECK(!refused || traced.size() == 1);
     return completed;
 }
 
@@ -331,7 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& key : keysBefore)
         FUZZ_CHECK(std::find(keysAfter.begin(), keysAfter.end(), key) != keysAfter.end());
     const std::int64_t added = static_cast<std::int64_t>(keysAfter.size() - keysBefore.size());
-    FUZZ_CHECK(added == 0 || (months && added <= *months + 1));
+    FUZZ_CHECK(added == 0 || (months && added <= *months));
     const std::u16string newRows =
         u"select count(*) from AccountMonth where AccountMonthID not in (select id from OldMonths)";
     FUZZ_CHECK(db.execScalar(newRows.c_str()) == added);

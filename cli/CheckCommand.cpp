@@ -1,0 +1,47 @@
+#include "SupportCommands.h"
+
+#include "AccountSetCheck.h"
+#include "Utf8.h"
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// One line when `problems` is empty, else a heading and a line for each.
+bool Report(std::ostream& out, const std::vector<std::u16string>& problems, const char* sound,
+            const char* heading)
+{
+    if (problems.empty()) {
+        out << sound << '\n';
+        return true;
+    }
+    out << heading << '\n';
+    for (const std::u16string& p : problems)
+        out << "  " << ToUtf8(p) << '\n';
+    return false;
+}
+
+// The findings, or why the engine could not look, after `cannot`.
+template <class Look>
+std::vector<std::u16string> Findings(Look look, const char16_t* cannot)
+{
+    try {
+        return look();
+    } catch (const CppSQLite3Exception& e) {
+        return {cannot + std::u16string(e.errorMessage())};
+    }
+}
+
+}  // namespace
+
+int CheckCommand(CppSQLite3DB& db, std::ostream& out)
+{
+    const bool sound =
+        Report(out, Findings([&] { return IntegrityProblems(db); }, u""),
+               "数据库完好（integrity_check: ok）。", "数据库已损坏（integrity_check）：");
+    const bool complete =
+        Report(out, Findings([&] { return MissingFromModel(ReadModelColumns(db)); }, u"无法读取表结构："),
+               "校对账户数据所用的表和列齐全。", "缺少校对账户数据所用的表或列：");
+    return sound && complete ? 0 : 1;
+}

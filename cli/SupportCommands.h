@@ -1,0 +1,24 @@
+// The commands of acctmgr for support staff, over an account set the front
+// end has opened: an online backup, the verification with or without its
+// dry run, and a health check. Each returns the exit status (0 done, 1 the
+// work failed) and writes UTF-8.
+#pragma once
+
+#include "CppSQLite3U.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// Copies the account set at `dbPath` (open as `db`) to `dest`, or beside it
+// with the time stamp; prints the copy's path.
+int BackupCommand(CppSQLite3DB& db, const std::u16string& dbPath,
+                  const std::optional<std::u16string>& dest, std::ostream& out, std::ostream& err);
+
+// The verification; with `dryRun` on a private copy, printing what it would
+// change. `showProgress`: month N of M on `err`, overwritten in place.
+int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream& out,
+                  std::ostream& err);
+
+// Integrity and the tables and columns the verification uses.
+int CheckCommand(CppSQLite3DB& db, std::ostream& out);

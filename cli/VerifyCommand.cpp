@@ -1,0 +1,67 @@
+#include "SupportCommands.h"
+
+#include "AccountVerifier.h"
+#include "Utf8.h"
+#include "VerifyPreview.h"
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+// "month N of M" on one line of the terminal, overwritten in place and
+// cleared at the end. The blanks cover a longer text written before.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : m_err(err) {}
+    ~ProgressLine()
+    {
+        if (m_shown)
+            m_err << '\r' << std::string(kWidth, ' ') << '\r' << std::flush;
+    }
+
+    void operator()(VerifyStage stage, std::int64_t n, std::int64_t total)
+    {
+        m_err << '\r' << (stage == VerifyStage::Walk ? "补齐月份 " : "重算月份 ") << n << '/'
+              << total << "    " << std::flush;
+        m_shown = true;
+    }
+
+private:
+    static constexpr size_t kWidth = 40;
+    std::ostream& m_err;
+    bool m_shown = false;
+};
+
+}  // namespace
+
+int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream& out,
+                  std::ostream& err)
+{
+    std::u16string report;
+    try {
+        ProgressLine line(err);
+        VerifyProgress progress;
+        if (showProgress)
+            progress = [&line](VerifyStage s, std::int64_t n, std::int64_t m) { line(s, n, m); };
+        if (dryRun) {
+            report = DescribeChanges(PreviewVerification(db, progress));
+        } else {
+            AccountMonthList months;
+            VerifyAccounts(db, months, progress);
+            report = u"校验账户数据完成！\n";
+        }
+    } catch (const AccountDateOutOfRange& e) {
+        err << ToUtf8(e.message()) << '\n';
+        return 1;
+    } catch (const AccountVerifyError& e) {
+        err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n';
+        return 1;
+    } catch (const CppSQLite3Exception& e) {
+        // The dry run's copy or its look at the tables.
+        err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n';
+        return 1;
+    }
+    out << ToUtf8(report);
+    return 0;
+}

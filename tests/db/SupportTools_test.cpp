@@ -1,0 +1,300 @@
+// The support staff's tools over the core: the online backup, the dry run of
+// the verification and the health check.
+#include "AccountBackup.h"
+#include "AccountSetCheck.h"
+#include "FaultSupport.h"
+#include "FaultVfs.h"
+#include "Utf8.h"
+#include "VerifyPreview.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The host product's side: a connection in the middle of a write.
+class OtherProgram {
+public:
+    explicit OtherProgram(const fs::path& file)
+    {
+        sqlite3_open_v2(file.u8string().c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(m_db); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    int Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class SupportTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeAccountSet(books);
+        // As acctmgr opens it, before any other program takes a lock.
+        source.openReadOnly(books.u16string().c_str());
+    }
+
+    std::optional<std::string> Backup(const fs::path& dest)
+    {
+        try {
+            BackupToNewFile(source, dest.u16string());
+        } catch (const AccountBackupError& e) {
+            return ToUtf8(e.message());
+        }
+        return std::nullopt;
+    }
+
+    TempDir dir;
+    fs::path books = dir.file("data.zep");
+    CppSQLite3DB source;
+};
+
+// ---------------------------------------------------------------------------
+// Backup.
+
+TEST_F(SupportTools, BackupIsAnIntactCopyThatLeavesTheBooksAlone)
+{
+    const std::string bytes = ReadBytes(books);
+    EXPECT_EQ(Backup(dir.file("copy.bak")), std::nullopt);
+    EXPECT_EQ(IntegrityOf(dir.file("copy.bak")), "ok");
+    EXPECT_EQ(ContentOf(dir.file("copy.bak")), ContentOf(books));
+    EXPECT_EQ(ReadBytes(books), bytes);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"copy.bak", "data.zep"}));
+}
+
+TEST_F(SupportTools, BackupBesideAWriterCopiesOnlyWhatIsCommitted)
+{
+    const std::vector<std::string> committed = ContentOf(books);
+    OtherProgram host(books);
+    ASSERT_EQ(host.Exec("begin immediate; insert into SaleBills values ('2010-12-30', 0, 9);"),
+              SQLITE_OK);
+    EXPECT_EQ(Backup(dir.file("copy.bak")), std::nullopt);
+    EXPECT_EQ(ContentOf(dir.file("copy.bak")), committed);
+    EXPECT_EQ(host.Exec("commit;"), SQLITE_OK);
+}
+
+TEST_F(SupportTools, BackupWaitsForACommittingWriterThenCopiesItsWork)
+{
+    OtherProgram host(books);
+    // The lock a writer holds while it writes its changes into the file:
+    // no reader may start until it commits.
+    ASSERT_EQ(host.Exec("begin exclusive; insert into SaleBills values ('2010-12-30', 0, 9);"),
+              SQLITE_OK);
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        host.Exec("commit;");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<std::string> failure = Backup(dir.file("copy.bak"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    commit.join();
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_EQ(IntegrityOf(dir.file("copy.bak")), "ok");
+    EXPECT_EQ(ContentOf(dir.file("copy.bak")), ContentOf(books));
+    EXPECT_EQ(RowsOf(dir.file("copy.bak"), "select count(*) from SaleBills"),
+              std::vector<std::string>{"13"});
+}
+
+TEST_F(SupportTools, AFailedBackupLeavesNoFile)
+{
+    const fs::path dest = dir.file("copy.bak");
+    {
+        OtherProgram host(books);
+        ASSERT_EQ(host.Exec("begin exclusive; delete from SaleBills;"), SQLITE_OK);
+        source.setBusyTimeout(50);
+        EXPECT_EQ(Backup(dest), "无法复制到 " + dest.u8string() + "：database is locked");
+        source.setBusyTimeout(CppSQLite3DB::kDefaultBusyTimeoutMs);
+        EXPECT_FALSE(fs::exists(dest));
+    }  // the host rolls back: its journal goes
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    {
+        FaultVfs vfs;
+        vfs.FailWritesAfter(4096);  // the disk fills up during the copy
+        const std::optional<std::string> failure = Backup(dest);
+        ASSERT_NE(failure, std::nullopt);
+        EXPECT_EQ(failure->rfind("无法复制到 " + dest.u8string() + "：", 0), 0u) << *failure;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    }
+    EXPECT_EQ(Backup(dir.file("no such folder") / "copy.bak"),
+              "无法创建备份文件：" + (dir.file("no such folder") / "copy.bak").u8string());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    EXPECT_EQ(IntegrityOf(books), "ok");
+}
+
+TEST_F(SupportTools, BackupNeverWritesOverAnExistingFile)
+{
+    const fs::path dest = dir.file("copy.bak");
+    WriteBytes(dest, "an older backup");
+    EXPECT_EQ(Backup(dest), "备份文件已存在：" + dest.u8string());
+    EXPECT_EQ(ReadBytes(dest), "an older backup");
+    EXPECT_EQ(Backup(books), "备份文件已存在：" + books.u8string());
+    EXPECT_EQ(IntegrityOf(books), "ok");
+}
+
+std::tm LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(BackupPathFor, TheFilesOwnNameAndTheLocalTime)
+{
+    EXPECT_EQ(ToUtf8(BackupPathFor(u"D:\\账套\\data.zep", LocalTime(2026, 1, 5, 9, 7, 3))),
+              "D:\\账套\\data.zep.20260105-090703.bak");
+    EXPECT_EQ(ToUtf8(BackupPathFor(u"books", LocalTime(2026, 12, 31, 23, 59, 59))),
+              "books.20261231-235959.bak");
+}
+
+// ---------------------------------------------------------------------------
+// The dry run: the same figures as the verification itself.
+
+std::string Describe(const VerifyChanges& changes) { return ToUtf8(DescribeChanges(changes)); }
+
+TEST_F(SupportTools, DryRunShowsExactlyWhatTheVerificationThenWrites)
+{
+    // A stale cash amount, a month with stale amounts, months missing.
+    const std::string bytes = ReadBytes(books);
+    std::string preview;
+    {
+        CppSQLite3DB db;
+        db.openReadOnly(books.u16string().c_str());
+        preview = Describe(PreviewVerification(db));
+    }
+    EXPECT_EQ(ReadBytes(books), bytes);
+
+    CppSQLite3DB db;
+    db.open(books.u16string().c_str());
+    const VerifySnapshot before = TakeVerifySnapshot(db);
+    AccountMonthList months;
+    VerifyAccounts(db, months);
+    EXPECT_EQ(preview, Describe(DiffSnapshots(before, TakeVerifySnapshot(db))));
+    EXPECT_EQ(preview.substr(0, preview.find('\n', preview.find('\n') + 1) + 1),
+              "新增月份 2010-01-01：收入 105.0，支出 9.0，余额 96.0\n"
+              "新增月份 2010-02-01：收入 205.0，支出 16.0，余额 189.0\n");
+    EXPECT_NE(preview.find("更改月份 2010-03-01：收入 7.77 → 305.0，支出 7.77 → 23.0，余额 7.77 → 282.0\n"),
+              std::string::npos)
+        << preview;
+    EXPECT_NE(preview.find("现金账户当前金额：12.34 → "), std::string::npos) << preview;
+
+    CppSQLite3DB again;
+    again.openReadOnly(books.u16string().c_str());
+    EXPECT_EQ(Describe(PreviewVerification(again)), "校对账户数据不会更改任何数据。\n");
+}
+
+TEST(DiffSnapshots, InsertedChangedAndUnchangedRowsAndTheCashAmount)
+{
+    const StoredAmount zero{u"0.0", u"0.0"}, ten{u"10.0", u"10.0"}, null{u"NULL", u"NULL"};
+    const StoredAmount textTen{u"'10.0'", u"'10.0'"};
+    const StoredAmount nearlyTen{u"10.0", u"1.00000000000000017764e+01"};
+    const VerifySnapshot before{{{1, u"2010-01-01", ten, zero, ten},
+                                 {2, u"2010-02-15", null, zero, zero},
+                                 {3, u"2010-03-01", textTen, zero, ten},
+                                 {4, u"2010-04-01", nearlyTen, zero, ten}},
+                                StoredAmount{u"12.34", u"12.34"}};
+    const VerifySnapshot after{{{1, u"2010-01-01", ten, zero, ten},
+                                {2, u"2010-02-15", zero, zero, zero},
+                                {3, u"2010-03-01", ten, zero, ten},
+                                {4, u"2010-04-01", ten, zero, ten},
+                                {5, u"2010-05-01", zero, ten, StoredAmount{u"-10.0", u"-10.0"}}},
+                               StoredAmount{u"30.0", u"30.0"}};
+    EXPECT_EQ(Describe(DiffSnapshots(before, after)),
+              "新增月份 2010-05-01：收入 0.0，支出 10.0，余额 -10.0\n"
+              "更改月份 2010-02-15：收入 NULL → 0.0，支出 0.0 → 0.0，余额 0.0 → 0.0\n"
+              "更改月份 2010-03-01：收入 '10.0' → 10.0，支出 0.0 → 0.0，余额 10.0 → 10.0\n"
+              "更改月份 2010-04-01：收入 10.0 → 10.0，支出 0.0 → 0.0，余额 10.0 → 10.0\n"
+              "现金账户当前金额：12.34 → 30.0\n");
+
+    EXPECT_EQ(Describe(DiffSnapshots(before, before)), "校对账户数据不会更改任何数据。\n");
+    const VerifySnapshot noCash{{}, std::nullopt};
+    EXPECT_EQ(Describe(DiffSnapshots(noCash, noCash)), "校对账户数据不会更改任何数据。\n");
+    const VerifySnapshot nullCash{{}, null};
+    EXPECT_EQ(Describe(DiffSnapshots(nullCash, VerifySnapshot{{}, zero})),
+              "现金账户当前金额：NULL → 0.0\n");
+}
+
+// ---------------------------------------------------------------------------
+// The health check.
+
+TEST(MissingFromModel, NamesEachMissingTableAndColumn)
+{
+    const FoundColumns complete = {
+        {u"SaleBills", {u"BillID", u"BillDate", u"IsSystem", u"GetAmount"}},
+        {u"PurBills", {u"billdate", u"ISSYSTEM", u"GetAmount"}},  // the engine ignores case
+        {u"Account", {u"AccountDate", u"InAmount", u"OutAmount", u"ProjectType"}},
+        {u"AccountMonth",
+         {u"AccountMonthID", u"Month", u"InAmount", u"OutAmount", u"Balance", u"SettleAcctID",
+          u"SettleAcctName"}},
+        {u"SettleAcct", {u"SettleAcctID", u"CurAmount", u"Memo"}},
+    };
+    EXPECT_TRUE(MissingFromModel(complete).empty());
+
+    FoundColumns lacking = complete;
+    lacking[u"Account"] = {u"AccountDate", u"InAmount", u"OutAmount"};
+    lacking[u"AccountMonth"] = {u"AccountMonthID", u"Month", u"Balance"};
+    lacking.erase(u"SettleAcct");
+    std::vector<std::string> named;
+    for (const std::u16string& m : MissingFromModel(lacking))
+        named.push_back(ToUtf8(m));
+    EXPECT_EQ(named, (std::vector<std::string>{"列 Account.ProjectType", "列 AccountMonth.InAmount",
+                                               "列 AccountMonth.OutAmount",
+                                               "列 AccountMonth.SettleAcctID",
+                                               "列 AccountMonth.SettleAcctName", "表 SettleAcct"}));
+    EXPECT_EQ(MissingFromModel({}).size(), 5u);
+}
+
+TEST_F(SupportTools, CheckReadsTheModelAndTheIntegrityOfTheFile)
+{
+    ExecFile(books, "pragma page_size=4096; vacuum;"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200)"
+                    " insert into SaleBills select printf('2010-06-15 %.200c', 'x'), 0, i from n;"
+                    "alter table Account rename to AccountOld;"
+                    "create table Account(AccountDate, InAmount, OutAmount);");
+    const std::string bytes = ReadBytes(books);
+    {
+        CppSQLite3DB db;
+        db.openReadOnly(books.u16string().c_str());
+        EXPECT_TRUE(IntegrityProblems(db).empty());
+        const std::vector<std::u16string> missing = MissingFromModel(ReadModelColumns(db));
+        ASSERT_EQ(missing.size(), 1u);
+        EXPECT_EQ(ToUtf8(missing[0]), "列 Account.ProjectType");
+    }
+    EXPECT_EQ(ReadBytes(books), bytes);
+
+    // Leaf pages of the bills zeroed: the file opens, the check finds it.
+    std::string damaged = bytes;
+    damaged.replace(bytes.size() - 8 * 4096, 4 * 4096, std::string(4 * 4096, '\0'));
+    WriteBytes(books, damaged);
+    CppSQLite3DB db;
+    db.openReadOnly(books.u16string().c_str());
+    std::vector<std::u16string> problems;
+    try {
+        problems = IntegrityProblems(db);
+    } catch (const CppSQLite3Exception& e) {
+        problems.emplace_back(e.errorMessage());
+    }
+    EXPECT_FALSE(problems.empty());
+    EXPECT_EQ(ReadBytes(books), damaged);
+}
+
+}  // namespace
