@@ -315,7 +315,9 @@ void CSkinMenuWnd::RepaintAroundItems()
         mii.cbSize = sizeof mii;
         mii.fMask = MIIM_FTYPE | MIIM_DATA;
         GetMenuItemInfoW(menu, i, TRUE, &mii);
-        if ((mii.fType & MFT_SEPARATOR) && (mii.fType & MFT_OWNERDRAW) && mii.dwItemData)
+        // A separator another owner draws is that owner's, like any item.
+        if ((mii.fType & MFT_SEPARATOR) && (mii.fType & MFT_OWNERDRAW) &&
+            CSkinMenuMgr::GetInstance()->IsSkinItem(mii.dwItemData))
             separators.push_back({ODT_MENU, 0, 0, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu), target, item,
                                   mii.dwItemData});
         else

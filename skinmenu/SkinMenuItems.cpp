@@ -112,6 +112,13 @@ void DrawIconColumn(CSkinMenuMgr& mgr, const SkinMenuItem& item, HDC hDC, HMENU 
     }
 }
 
+// Items are as tall as the selected-item picture; without one, as tall as
+// the system's own menu items, not 0 pixels (which no one could choose).
+UINT ItemHeight(const BITMAP& selected)
+{
+    return selected.bmHeight > 0 ? static_cast<UINT>(selected.bmHeight) : static_cast<UINT>(GetSystemMetrics(SM_CYMENU));
+}
+
 bool HasArrow(const CSkinMenuMgr& mgr, HMENU menu, int position)
 {
     return GetSubMenu(menu, position) != nullptr && mgr.m_bmpArrow;
@@ -200,7 +207,7 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
     if (!item || item->nPosition > 200) {
         m_nMaxItemWidth = 300;
         pMis->itemWidth = 300;
-        pMis->itemHeight = m_bmSelected.bmHeight;
+        pMis->itemHeight = ItemHeight(m_bmSelected);
         return;
     }
     if (item->fType & MFT_SEPARATOR) {
@@ -222,7 +229,7 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
             m_nMaxItemWidth = w;
     }
     pMis->itemWidth = m_nMaxItemWidth;
-    pMis->itemHeight = m_bmSelected.bmHeight;
+    pMis->itemHeight = ItemHeight(m_bmSelected);
 }
 
 void CSkinMenuMgr::DrawItem(DRAWITEMSTRUCT* pDis)

@@ -29,8 +29,10 @@ public:
     void HandleUninitMenuPopup(HWND hWnd, HMENU hMenu);
     void AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc);
 
-    // Owner-drawn items.
+    // Owner-drawn items. MeasureItem and DrawItem take the item data as a
+    // record; IsSkinItem tells the records from other owners' item data.
     void ConvertMenu(HMENU hMenu);
+    bool IsSkinItem(ULONG_PTR itemData) const;
     void MeasureItem(MEASUREITEMSTRUCT* pMis);
     void DrawItem(DRAWITEMSTRUCT* pDis);
     static void SplitMenuText(const WCHAR* pszText, WCHAR* pszLabel, WCHAR* pszAccel);
