@@ -182,6 +182,10 @@ void CSkinMenuWnd::BuildFrameBitmap()
 void CSkinMenuWnd::UpdateRegion()
 {
     const SIZE size = WindowSize(m_hWnd);
+    // A window without area has nothing to shape; a region set on it (the
+    // menu window at its creation) only makes the system lay it out again.
+    if (size.cx <= 0 || size.cy <= 0)
+        return;
     CRgn rgn(CreateRectRgn(0, 0, size.cx, size.cy));
     if (!CSkinMenuMgr::GetInstance()->m_bmpBackground) {
         SetRegion(m_hWnd, rgn, FALSE);

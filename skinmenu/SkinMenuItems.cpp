@@ -21,15 +21,16 @@ int Height(const RECT& rc) { return rc.bottom - rc.top; }
 // size and the colour key, the middle is stretched from a two-column strip.
 // h rows are taken for the caps at the left and in the middle, hRight for
 // the right cap.
-void DrawCappedImage(HDC hDC, HBITMAP image, const BITMAP& size, const RECT& rc, int cap, int h,
-                     int hRight, COLORREF key)
+void DrawCappedImage(HDC hDC, const CSkinKeyedImage& keyed, HBITMAP image, const BITMAP& size, const RECT& rc,
+                     int cap, int h, int hRight)
 {
-    CMemoryDC src(hDC);
-    CSelectObject select(src.GetSafeHdc(), image);
-    HDC s = src.GetSafeHdc();
-    TransparentBlt(hDC, rc.left, rc.top, cap, h, s, 0, 0, cap, h, key);
-    StretchBlt(hDC, rc.left + cap, rc.top, Width(rc) - 2 * cap, h, s, cap, 0, 2, h, SRCCOPY);
-    TransparentBlt(hDC, rc.right - cap, rc.top, cap, hRight, s, size.bmWidth - cap, 0, cap, hRight, key);
+    keyed.Draw(hDC, rc.left, rc.top, cap, h, 0, 0);
+    {
+        CMemoryDC src(hDC);
+        CSelectObject select(src.GetSafeHdc(), image);
+        StretchBlt(hDC, rc.left + cap, rc.top, Width(rc) - 2 * cap, h, src.GetSafeHdc(), cap, 0, 2, h, SRCCOPY);
+    }
+    keyed.Draw(hDC, rc.right - cap, rc.top, cap, hRight, size.bmWidth - cap, 0);
 }
 
 // An unselected item's backdrop: the icon column, a stretched middle and
@@ -40,20 +41,21 @@ void DrawItemBackground(const CSkinMenuMgr& mgr, HDC hDC, const RECT& rc)
     const SkinMenuStyle& st = mgr.m_style;
     const int k = st.rcContent.left, r = st.rcContent.right, y0 = st.rcContent.top;
     const int f = st.rcFrame.left, bw = mgr.m_bmBackground.bmWidth, h = Height(rc);
-    CMemoryDC src(hDC);
-    CSelectObject select(src.GetSafeHdc(), mgr.m_bmpBackground.GetSafeHandle());
-    HDC s = src.GetSafeHdc();
-    TransparentBlt(hDC, rc.left, rc.top, k, h, s, f, y0, k, h, st.crTransparent);
-    StretchBlt(hDC, rc.left + k, rc.top, Width(rc) - k - r, h, s, f + k, y0, 2, h, SRCCOPY);
-    TransparentBlt(hDC, rc.right - r, rc.top, r, h, s, bw - st.rcFrame.right - r, y0, r, h, st.crTransparent);
+    mgr.m_keyedBackground.Draw(hDC, rc.left, rc.top, k, h, f, y0);
+    {
+        CMemoryDC src(hDC);
+        CSelectObject select(src.GetSafeHdc(), mgr.m_bmpBackground.GetSafeHandle());
+        StretchBlt(hDC, rc.left + k, rc.top, Width(rc) - k - r, h, src.GetSafeHdc(), f + k, y0, 2, h, SRCCOPY);
+    }
+    mgr.m_keyedBackground.Draw(hDC, rc.right - r, rc.top, r, h, bw - st.rcFrame.right - r, y0);
 }
 
 void DrawBackdrop(const CSkinMenuMgr& mgr, HDC hDC, const RECT& rc, UINT state)
 {
     if (state & ODS_SELECTED) {
         int h = Height(rc) < mgr.m_bmSelected.bmHeight ? Height(rc) : mgr.m_bmSelected.bmHeight;
-        DrawCappedImage(hDC, mgr.m_bmpSelected.GetSafeHandle(), mgr.m_bmSelected, rc, mgr.m_style.nCapWidth, h, h,
-                        mgr.m_style.crTransparent);
+        DrawCappedImage(hDC, mgr.m_keyedSelected, mgr.m_bmpSelected.GetSafeHandle(), mgr.m_bmSelected, rc,
+                        mgr.m_style.nCapWidth, h, h);
     } else if (mgr.m_bmpBackground) {
         DrawItemBackground(mgr, hDC, rc);
     }
@@ -243,8 +245,8 @@ void CSkinMenuMgr::DrawItem(DRAWITEMSTRUCT* pDis)
     auto menu = reinterpret_cast<HMENU>(pDis->hwndItem);
     if (item->fType & MFT_SEPARATOR) {
         const int hs = m_bmSeparator.bmHeight;
-        DrawCappedImage(hDC, m_bmpSeparator.GetSafeHandle(), m_bmSeparator, rc, m_style.nCapWidth, hs,
-                        Height(rc) < hs ? Height(rc) : hs, m_style.crTransparent);
+        DrawCappedImage(hDC, m_keyedSeparator, m_bmpSeparator.GetSafeHandle(), m_bmSeparator, rc, m_style.nCapWidth,
+                        hs, Height(rc) < hs ? Height(rc) : hs);
         return;
     }
     DrawBackdrop(*this, hDC, rc, state);

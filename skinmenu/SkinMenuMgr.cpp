@@ -58,6 +58,10 @@ void CSkinMenuMgr::SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSe
     LoadImageSize(m_bmpSelected, m_bmSelected, hSelected);
     LoadImageSize(m_bmpSeparator, m_bmSeparator, hSeparator);
     LoadImageSize(m_bmpArrow, m_bmArrow, hArrow);
+    m_keyedBackground.Build(hBackground, m_style.crTransparent);
+    m_keyedSelected.Build(hSelected, m_style.crTransparent);
+    m_keyedSeparator.Build(hSeparator, m_style.crTransparent);
+    m_keyedArrow.Build(hArrow, m_style.crTransparent);
 }
 
 bool CSkinMenuMgr::IsSkinItem(ULONG_PTR itemData) const

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Gdi.h"
+#include "SkinKeyedImage.h"
 #include "SkinMenuItem.h"
 #include "SkinMenuStyle.h"
 #include "SkinMenuWnd.h"
@@ -54,6 +55,8 @@ public:
     std::map<SkinMenuItem*, std::unique_ptr<SkinMenuItem>> m_mapItems;
     CBitmapHandle m_bmpBackground, m_bmpSelected, m_bmpSeparator, m_bmpArrow;
     BITMAP m_bmBackground{}, m_bmSelected{}, m_bmSeparator{}, m_bmArrow{};
+    // The same pictures for drawing with the colour key (items and arrow).
+    CSkinKeyedImage m_keyedBackground, m_keyedSelected, m_keyedSeparator, m_keyedArrow;
     HWND m_hOwnerWnd = nullptr;
     BOOL m_bSystemMenu = FALSE;
     HMENU m_hRootMenu = nullptr;

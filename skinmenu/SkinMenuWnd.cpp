@@ -65,8 +65,19 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lPa
         return result;
     case WM_MOVE:
         result = wnd->CallOldProc(message, wParam, lParam);
-        wnd->UpdateRegion();
+        // Moved and sized at once: WM_SIZE, which comes next, sets the
+        // shape for the new size (setting one costs milliseconds, and one
+        // for the old size would be replaced at once).
+        if (!wnd->m_bResizing)
+            wnd->UpdateRegion();
         return result;
+    case WM_WINDOWPOSCHANGED: {
+        const bool outer = wnd->m_bResizing;
+        wnd->m_bResizing = !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE);
+        result = wnd->CallOldProc(message, wParam, lParam);
+        wnd->m_bResizing = outer;
+        return result;
+    }
     case WM_SIZE:
         wnd->BuildFrameBitmap();
         wnd->UpdateRegion();

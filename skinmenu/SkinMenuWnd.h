@@ -43,6 +43,8 @@ public:
     CBitmap m_hbmClient;                         // last painted client background
     CBitmap m_hbmFrame;                          // window-sized frame picture
     COLORREF m_crFill;
+    // Inside a WM_WINDOWPOSCHANGED that may change the window's size.
+    bool m_bResizing = false;
 };
 
 // One copy of an edge strip: at `offset` from the edge's start, the
