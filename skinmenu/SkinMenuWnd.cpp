@@ -17,14 +17,20 @@ using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 // Menu fade and animation would show the window before the skin has
 // painted it; the change holds for the session, as the system's own
 // setting dialog would leave it.
+// Each setting is only changed (and the change announced to every window)
+// when it is on.
 void SwitchMenuEffectsOff()
 {
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     if (!GetVersionExW(&version) || version.dwMajorVersion < 5)
         return;
-    SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
-    SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
+    const UINT settings[][2] = {{SPI_GETMENUFADE, SPI_SETMENUFADE}, {SPI_GETMENUANIMATION, SPI_SETMENUANIMATION}};
+    for (const auto& setting : settings) {
+        BOOL on = TRUE;
+        if (!SystemParametersInfoW(setting[0], 0, &on, 0) || on)
+            SystemParametersInfoW(setting[1], 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
+    }
 }
 
 // Looked up at run time: older systems have no layered windows.
@@ -79,7 +85,10 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lPa
         return result;
     }
     case WM_SIZE:
-        wnd->BuildFrameBitmap();
+        // The picture made before the show already has this size, and a
+        // window without area (laid out again while hidden) shows none.
+        if (wnd->NeedsFrameBitmap())
+            wnd->BuildFrameBitmap();
         wnd->UpdateRegion();
         return wnd->CallOldProc(message, wParam, lParam);
     case WM_ERASEBKGND:
@@ -162,6 +171,8 @@ void CSkinMenuWnd::OnWindowPosChanging(WINDOWPOS* pPos)
         pPos->cx += frameX - ownX;
     if (frameY > ownY)
         pPos->cy += frameY - ownY;
+    if (!IsWindowVisible(m_hWnd))
+        ShapeBeforeShow({pPos->cx, pPos->cy});
 }
 
 void CSkinMenuMgr::AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc)
