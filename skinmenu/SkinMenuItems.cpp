@@ -21,16 +21,12 @@ int Height(const RECT& rc) { return rc.bottom - rc.top; }
 // size and the colour key, the middle is stretched from a two-column strip.
 // h rows are taken for the caps at the left and in the middle, hRight for
 // the right cap.
-void DrawCappedImage(HDC hDC, const CSkinKeyedImage& keyed, HBITMAP image, const BITMAP& size, const RECT& rc,
-                     int cap, int h, int hRight)
+void DrawCappedImage(HDC hDC, const CSkinKeyedImage& image, const BITMAP& size, const RECT& rc, int cap, int h,
+                     int hRight)
 {
-    keyed.Draw(hDC, rc.left, rc.top, cap, h, 0, 0);
-    {
-        CMemoryDC src(hDC);
-        CSelectObject select(src.GetSafeHdc(), image);
-        StretchBlt(hDC, rc.left + cap, rc.top, Width(rc) - 2 * cap, h, src.GetSafeHdc(), cap, 0, 2, h, SRCCOPY);
-    }
-    keyed.Draw(hDC, rc.right - cap, rc.top, cap, hRight, size.bmWidth - cap, 0);
+    image.Draw(hDC, rc.left, rc.top, cap, h, 0, 0);
+    image.Stretch(hDC, rc.left + cap, rc.top, Width(rc) - 2 * cap, h, cap, 0, 2, h);
+    image.Draw(hDC, rc.right - cap, rc.top, cap, hRight, size.bmWidth - cap, 0);
 }
 
 // An unselected item's backdrop: the icon column, a stretched middle and
@@ -41,21 +37,17 @@ void DrawItemBackground(const CSkinMenuMgr& mgr, HDC hDC, const RECT& rc)
     const SkinMenuStyle& st = mgr.m_style;
     const int k = st.rcContent.left, r = st.rcContent.right, y0 = st.rcContent.top;
     const int f = st.rcFrame.left, bw = mgr.m_bmBackground.bmWidth, h = Height(rc);
-    mgr.m_keyedBackground.Draw(hDC, rc.left, rc.top, k, h, f, y0);
-    {
-        CMemoryDC src(hDC);
-        CSelectObject select(src.GetSafeHdc(), mgr.m_bmpBackground.GetSafeHandle());
-        StretchBlt(hDC, rc.left + k, rc.top, Width(rc) - k - r, h, src.GetSafeHdc(), f + k, y0, 2, h, SRCCOPY);
-    }
-    mgr.m_keyedBackground.Draw(hDC, rc.right - r, rc.top, r, h, bw - st.rcFrame.right - r, y0);
+    const CSkinKeyedImage& image = mgr.m_keyedBackground;
+    image.Draw(hDC, rc.left, rc.top, k, h, f, y0);
+    image.Stretch(hDC, rc.left + k, rc.top, Width(rc) - k - r, h, f + k, y0, 2, h);
+    image.Draw(hDC, rc.right - r, rc.top, r, h, bw - st.rcFrame.right - r, y0);
 }
 
 void DrawBackdrop(const CSkinMenuMgr& mgr, HDC hDC, const RECT& rc, UINT state)
 {
     if (state & ODS_SELECTED) {
         int h = Height(rc) < mgr.m_bmSelected.bmHeight ? Height(rc) : mgr.m_bmSelected.bmHeight;
-        DrawCappedImage(hDC, mgr.m_keyedSelected, mgr.m_bmpSelected.GetSafeHandle(), mgr.m_bmSelected, rc,
-                        mgr.m_style.nCapWidth, h, h);
+        DrawCappedImage(hDC, mgr.m_keyedSelected, mgr.m_bmSelected, rc, mgr.m_style.nCapWidth, h, h);
     } else if (mgr.m_bmpBackground) {
         DrawItemBackground(mgr, hDC, rc);
     }
@@ -218,12 +210,12 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
         return;
     }
     if (item->szText[0]) {
-        // The desktop DC's own font, as the system measured before the skin.
-        HWND desktop = GetDesktopWindow();
-        HDC dc = GetDC(desktop);
+        // A screen DC's own font (the system font, as the desktop DC has
+        // it), as the system measured before the skin. A memory DC has the
+        // same and costs no trip to the window system.
+        CMemoryDC dc(nullptr);
         SIZE extent{};
-        GetTextExtentPoint32W(dc, item->szText, static_cast<int>(wcslen(item->szText)), &extent);
-        ReleaseDC(desktop, dc);
+        GetTextExtentPoint32W(dc.GetSafeHdc(), item->szText, static_cast<int>(wcslen(item->szText)), &extent);
         int w = m_style.rcContent.left + extent.cx + 11;
         if (HasArrow(*this, m_hCurMenu, item->nPosition))
             w += m_bmArrow.bmWidth;
@@ -245,8 +237,8 @@ void CSkinMenuMgr::DrawItem(DRAWITEMSTRUCT* pDis)
     auto menu = reinterpret_cast<HMENU>(pDis->hwndItem);
     if (item->fType & MFT_SEPARATOR) {
         const int hs = m_bmSeparator.bmHeight;
-        DrawCappedImage(hDC, m_keyedSeparator, m_bmpSeparator.GetSafeHandle(), m_bmSeparator, rc, m_style.nCapWidth,
-                        hs, Height(rc) < hs ? Height(rc) : hs);
+        DrawCappedImage(hDC, m_keyedSeparator, m_bmSeparator, rc, m_style.nCapWidth, hs,
+                        Height(rc) < hs ? Height(rc) : hs);
         return;
     }
     DrawBackdrop(*this, hDC, rc, state);
