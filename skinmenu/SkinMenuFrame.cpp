@@ -337,7 +337,7 @@ void CSkinMenuWnd::RepaintAroundItems()
     // background show through, are laid on it again.
     if (!m_hbmClient)
         return;
-    auto menu = reinterpret_cast<HMENU>(SendMessageW(m_hWnd, kMenuGetHmenu, 0, 0));
+    auto menu = m_hMenu ? m_hMenu : reinterpret_cast<HMENU>(SendMessageW(m_hWnd, kMenuGetHmenu, 0, 0));
     HDC target = GetDC(m_hWnd);
     if (!target)
         return;

@@ -33,19 +33,17 @@ void SwitchMenuEffectsOff()
     }
 }
 
-// Looked up at run time: older systems have no layered windows.
+// Looked up at run time: older systems have no layered windows. User32 is
+// loaded in every program with windows; its handle is only borrowed.
 void SetAlpha(HWND hWnd, BYTE alpha)
 {
-    HMODULE user32 = LoadLibraryW(L"User32.DLL");
-    if (!user32)
-        return;
-    FARPROC proc = GetProcAddress(user32, "SetLayeredWindowAttributes");
+    HMODULE user32 = GetModuleHandleW(L"User32.DLL");
+    FARPROC proc = user32 ? GetProcAddress(user32, "SetLayeredWindowAttributes") : nullptr;
     if (proc) {
         auto setAttributes =
             reinterpret_cast<SetLayeredAttributesFn>(reinterpret_cast<void (*)()>(proc));
         setAttributes(hWnd, 0, alpha, LWA_ALPHA);
     }
-    FreeLibrary(user32);
 }
 
 // The object leaves before the previous procedure sees the message, so
@@ -65,10 +63,16 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     LRESULT result;
     switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
         result = wnd->CallOldProc(message, wParam, lParam);
+        // A popup menu window is created with its menu as the creation
+        // parameter; knowing it spares asking the window at every paint.
+        auto menu = static_cast<HMENU>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        if (IsMenu(menu))
+            wnd->m_hMenu = menu;
         wnd->InitLayered();
         return result;
+    }
     case WM_MOVE:
         result = wnd->CallOldProc(message, wParam, lParam);
         // Moved and sized at once: WM_SIZE, which comes next, sets the

@@ -52,6 +52,8 @@ public:
     CBitmap m_hbmClient;                         // last painted client background
     CBitmap m_hbmFrame;                          // window-sized frame picture
     COLORREF m_crFill;
+    // The menu the window shows, as it was created with it; null: ask the window.
+    HMENU m_hMenu = nullptr;
     // The frame picture and window size the window's shape was last made from.
     HBITMAP m_hShapeFrame = nullptr;
     SIZE m_sizeShape{};
