@@ -2,6 +2,7 @@
 // and kind at every position, read from the menu while it is tracked.
 #include "MainWindowFixture.h"
 
+#include "ShownMenu.h"
 #include "resource.h"
 
 #include <ostream>
@@ -40,11 +41,11 @@ struct MenuReader {
     static bool plain;  // no item checked, grayed or opening a submenu
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     {
-        HWND window = FindWindowW(L"#32768", nullptr);
-        if (!window || !IsWindowVisible(window))
+        HWND window = ShownMenuWindow();
+        if (!window)
             return;
         KillTimer(nullptr, id);
-        auto menu = reinterpret_cast<HMENU>(SendMessageW(window, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        HMENU menu = MenuOfWindow(window);
         plain = true;
         for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
             wchar_t text[64] = {};
