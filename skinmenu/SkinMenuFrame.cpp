@@ -191,6 +191,15 @@ bool CSkinMenuWnd::NeedsFrameBitmap() const
     return frame.cx != window.cx || frame.cy != window.cy;
 }
 
+void CSkinMenuWnd::FollowSize()
+{
+    // The picture made before the show already has this size, and a window
+    // without area (laid out again while hidden) shows none.
+    if (NeedsFrameBitmap())
+        BuildFrameBitmap();
+    UpdateRegion();
+}
+
 void CSkinMenuWnd::UpdateRegion()
 {
     const SIZE size = WindowSize(m_hWnd);

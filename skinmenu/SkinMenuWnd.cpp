@@ -83,17 +83,18 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lPa
         return result;
     case WM_WINDOWPOSCHANGED: {
         const bool outer = wnd->m_bResizing;
-        wnd->m_bResizing = !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE);
+        const bool resizing = !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE);
+        wnd->m_bResizing = resizing;
         result = wnd->CallOldProc(message, wParam, lParam);
         wnd->m_bResizing = outer;
+        // A new window size that left the client's as it was brings no
+        // WM_SIZE; after one, the shape is already this size's.
+        if (resizing)
+            wnd->FollowSize();
         return result;
     }
     case WM_SIZE:
-        // The picture made before the show already has this size, and a
-        // window without area (laid out again while hidden) shows none.
-        if (wnd->NeedsFrameBitmap())
-            wnd->BuildFrameBitmap();
-        wnd->UpdateRegion();
+        wnd->FollowSize();
         return wnd->CallOldProc(message, wParam, lParam);
     case WM_ERASEBKGND:
         wnd->PaintBackground(reinterpret_cast<HDC>(wParam));

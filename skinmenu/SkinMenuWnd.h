@@ -36,6 +36,8 @@ public:
     void ShapeBeforeShow(SIZE size);
     // The window has an area and no frame picture of its size.
     bool NeedsFrameBitmap() const;
+    // A frame picture and a shape for the window's size, where it has none.
+    void FollowSize();
     void PaintFrame(HDC hDC);                    // null: the window's own DC
     void PaintBackground(HDC hDC);               // null: the client DC
     void DrawBackgroundImage(HDC hDC);
