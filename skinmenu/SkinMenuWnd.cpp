@@ -16,9 +16,8 @@ using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
 // Menu fade and animation would show the window before the skin has
 // painted it; the change holds for the session, as the system's own
-// setting dialog would leave it.
-// Each setting is only changed (and the change announced to every window)
-// when it is on.
+// setting dialog would leave it. Each setting is only changed (and the
+// change announced to every window) when it is on.
 void SwitchMenuEffectsOff()
 {
     OSVERSIONINFOW version{};
