@@ -1,8 +1,7 @@
 #include "AcctMgrApp.h"
 
 #include "AcctMgrDlg.h"
-#include "SkinImageMgr.h"
-#include "SkinMenuMgr.h"
+#include "MenuImages.h"
 
 namespace {
 
@@ -31,12 +30,7 @@ BOOL CAcctMgrApp::InitInstance()
     if (HandOverToRunningInstance())
         return FALSE;
 
-    HBITMAP arrow = CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_item_pup.bmp");
-    HBITMAP separator = CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_sep.bmp");
-    HBITMAP selected = CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_item_hot.bmp");
-    HBITMAP background =
-        CSkinImageMgr::GetInstance()->GetItemHandle(L"\\skin2\\mainMenu\\menu_item_background.bmp");
-    CSkinMenuMgr::GetInstance()->SetImages(background, selected, separator, arrow);
+    HandMenuImagesToSkin();
 
     CAcctMgrDlg dlg;
     m_pMainWnd = &dlg;

@@ -151,10 +151,11 @@ std::vector<SkinTileCopy> TileEdge(int length, int tile)
     return copies;
 }
 
-void CSkinMenuWnd::BuildFrameBitmap()
+void CSkinMenuWnd::BuildFrameBitmap() { BuildFrameBitmap(WindowSize(m_hWnd)); }
+
+void CSkinMenuWnd::BuildFrameBitmap(SIZE size)
 {
     m_hbmFrame.DeleteObject();
-    const SIZE size = WindowSize(m_hWnd);
     if (size.cx <= 0 || size.cy <= 0)
         return;
     HDC ref = GetDCEx(m_hWnd, nullptr, DCX_CACHE);
@@ -179,17 +180,60 @@ void CSkinMenuWnd::BuildFrameBitmap()
     ReleaseDC(m_hWnd, ref);
 }
 
+bool CSkinMenuWnd::NeedsFrameBitmap() const
+{
+    const SIZE window = WindowSize(m_hWnd);
+    if (window.cx <= 0 || window.cy <= 0)
+        return false;
+    if (!m_hbmFrame)
+        return true;
+    const SIZE frame = BitmapSize(m_hbmFrame.GetSafeHandle());
+    return frame.cx != window.cx || frame.cy != window.cy;
+}
+
+void CSkinMenuWnd::FollowSize()
+{
+    // The picture made before the show already has this size, and a window
+    // without area (laid out again while hidden) shows none.
+    if (NeedsFrameBitmap())
+        BuildFrameBitmap();
+    UpdateRegion();
+}
+
 void CSkinMenuWnd::UpdateRegion()
 {
     const SIZE size = WindowSize(m_hWnd);
+    // The menu is moved and sized several times while it opens, mostly to
+    // the size its shape was made for: that shape still holds.
+    RECT box{};
+    if (m_hbmFrame && m_hbmFrame.GetSafeHandle() == m_hShapeFrame && size.cx == m_sizeShape.cx &&
+        size.cy == m_sizeShape.cy && GetWindowRgnBox(m_hWnd, &box) != ERROR)
+        return;
+    if (SetShape(size, TRUE))
+        PaintFrame(nullptr);
+}
+
+void CSkinMenuWnd::ShapeBeforeShow(SIZE size)
+{
+    BuildFrameBitmap(size);
+    SetShape(size, FALSE);
+}
+
+bool CSkinMenuWnd::SetShape(SIZE size, BOOL redraw)
+{
+    // A window without area has nothing to shape; a region set on it (the
+    // menu window at its creation) only makes the system lay it out again.
+    if (size.cx <= 0 || size.cy <= 0)
+        return false;
+    m_hShapeFrame = nullptr;
     CRgn rgn(CreateRectRgn(0, 0, size.cx, size.cy));
     if (!CSkinMenuMgr::GetInstance()->m_bmpBackground) {
         SetRegion(m_hWnd, rgn, FALSE);
-        return;
+        return false;
     }
     if (!m_hbmFrame) {
-        SetRegion(m_hWnd, rgn, TRUE);  // moved before its first size
-        return;
+        SetRegion(m_hWnd, rgn, redraw);  // moved before its first size
+        return false;
     }
     FramePixels frame;
     frame.size = BitmapSize(m_hbmFrame.GetSafeHandle());
@@ -205,8 +249,10 @@ void CSkinMenuWnd::UpdateRegion()
     if (!read)
         frame.size = {0, 0};
     CutKeyPixels(rgn.GetSafeHandle(), frame, m_style.rcFrame, size.cx, size.cy);
-    SetRegion(m_hWnd, rgn, TRUE);
-    PaintFrame(nullptr);
+    SetRegion(m_hWnd, rgn, redraw);
+    m_hShapeFrame = m_hbmFrame.GetSafeHandle();
+    m_sizeShape = size;
+    return true;
 }
 
 void CSkinMenuWnd::PaintFrame(HDC hDC)
@@ -300,7 +346,7 @@ void CSkinMenuWnd::RepaintAroundItems()
     // background show through, are laid on it again.
     if (!m_hbmClient)
         return;
-    auto menu = reinterpret_cast<HMENU>(SendMessageW(m_hWnd, kMenuGetHmenu, 0, 0));
+    auto menu = m_hMenu ? m_hMenu : reinterpret_cast<HMENU>(SendMessageW(m_hWnd, kMenuGetHmenu, 0, 0));
     HDC target = GetDC(m_hWnd);
     if (!target)
         return;
@@ -315,7 +361,9 @@ void CSkinMenuWnd::RepaintAroundItems()
         mii.cbSize = sizeof mii;
         mii.fMask = MIIM_FTYPE | MIIM_DATA;
         GetMenuItemInfoW(menu, i, TRUE, &mii);
-        if ((mii.fType & MFT_SEPARATOR) && (mii.fType & MFT_OWNERDRAW) && mii.dwItemData)
+        // A separator another owner draws is that owner's, like any item.
+        if ((mii.fType & MFT_SEPARATOR) && (mii.fType & MFT_OWNERDRAW) &&
+            CSkinMenuMgr::GetInstance()->IsSkinItem(mii.dwItemData))
             separators.push_back({ODT_MENU, 0, 0, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu), target, item,
                                   mii.dwItemData});
         else

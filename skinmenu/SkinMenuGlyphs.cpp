@@ -92,8 +92,6 @@ void CSkinMenuMgr::DrawSubmenuArrow(HDC hDC, RECT rcItem, BOOL bEnabled)
     const int aw = m_bmArrow.bmWidth, ah = m_bmArrow.bmHeight;
     const int left = rcItem.right - aw;
     const int top = rcItem.top + ((rcItem.bottom - rcItem.top) - ah) / 2;
-    CMemoryDC arrowDC(hDC);
-    CSelectObject selectArrow(arrowDC.GetSafeHdc(), m_bmpArrow.GetSafeHandle());
     CMemoryDC fillDC(hDC);
     CBitmap fill;
     fill.CreateCompatibleBitmap(hDC, aw, ah);
@@ -103,6 +101,6 @@ void CSkinMenuMgr::DrawSubmenuArrow(HDC hDC, RECT rcItem, BOOL bEnabled)
     // Inverted twice where the arrow has the key colour, so the item shows
     // through there; elsewhere the arrow's pixel XOR the system colour.
     BitBlt(hDC, left, top, aw, ah, fillDC.GetSafeHdc(), 0, 0, SRCINVERT);
-    TransparentBlt(hDC, left, top, aw, ah, arrowDC.GetSafeHdc(), 0, 0, aw, ah, m_style.crTransparent);
+    m_keyedArrow.Draw(hDC, left, top, aw, ah, 0, 0);
     BitBlt(hDC, left, top, aw, ah, fillDC.GetSafeHdc(), 0, 0, SRCINVERT);
 }

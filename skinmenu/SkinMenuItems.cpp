@@ -21,15 +21,12 @@ int Height(const RECT& rc) { return rc.bottom - rc.top; }
 // size and the colour key, the middle is stretched from a two-column strip.
 // h rows are taken for the caps at the left and in the middle, hRight for
 // the right cap.
-void DrawCappedImage(HDC hDC, HBITMAP image, const BITMAP& size, const RECT& rc, int cap, int h,
-                     int hRight, COLORREF key)
+void DrawCappedImage(HDC hDC, const CSkinKeyedImage& image, const BITMAP& size, const RECT& rc, int cap, int h,
+                     int hRight)
 {
-    CMemoryDC src(hDC);
-    CSelectObject select(src.GetSafeHdc(), image);
-    HDC s = src.GetSafeHdc();
-    TransparentBlt(hDC, rc.left, rc.top, cap, h, s, 0, 0, cap, h, key);
-    StretchBlt(hDC, rc.left + cap, rc.top, Width(rc) - 2 * cap, h, s, cap, 0, 2, h, SRCCOPY);
-    TransparentBlt(hDC, rc.right - cap, rc.top, cap, hRight, s, size.bmWidth - cap, 0, cap, hRight, key);
+    image.Draw(hDC, rc.left, rc.top, cap, h, 0, 0);
+    image.Stretch(hDC, rc.left + cap, rc.top, Width(rc) - 2 * cap, h, cap, 0, 2, h);
+    image.Draw(hDC, rc.right - cap, rc.top, cap, hRight, size.bmWidth - cap, 0);
 }
 
 // An unselected item's backdrop: the icon column, a stretched middle and
@@ -40,20 +37,17 @@ void DrawItemBackground(const CSkinMenuMgr& mgr, HDC hDC, const RECT& rc)
     const SkinMenuStyle& st = mgr.m_style;
     const int k = st.rcContent.left, r = st.rcContent.right, y0 = st.rcContent.top;
     const int f = st.rcFrame.left, bw = mgr.m_bmBackground.bmWidth, h = Height(rc);
-    CMemoryDC src(hDC);
-    CSelectObject select(src.GetSafeHdc(), mgr.m_bmpBackground.GetSafeHandle());
-    HDC s = src.GetSafeHdc();
-    TransparentBlt(hDC, rc.left, rc.top, k, h, s, f, y0, k, h, st.crTransparent);
-    StretchBlt(hDC, rc.left + k, rc.top, Width(rc) - k - r, h, s, f + k, y0, 2, h, SRCCOPY);
-    TransparentBlt(hDC, rc.right - r, rc.top, r, h, s, bw - st.rcFrame.right - r, y0, r, h, st.crTransparent);
+    const CSkinKeyedImage& image = mgr.m_keyedBackground;
+    image.Draw(hDC, rc.left, rc.top, k, h, f, y0);
+    image.Stretch(hDC, rc.left + k, rc.top, Width(rc) - k - r, h, f + k, y0, 2, h);
+    image.Draw(hDC, rc.right - r, rc.top, r, h, bw - st.rcFrame.right - r, y0);
 }
 
 void DrawBackdrop(const CSkinMenuMgr& mgr, HDC hDC, const RECT& rc, UINT state)
 {
     if (state & ODS_SELECTED) {
         int h = Height(rc) < mgr.m_bmSelected.bmHeight ? Height(rc) : mgr.m_bmSelected.bmHeight;
-        DrawCappedImage(hDC, mgr.m_bmpSelected.GetSafeHandle(), mgr.m_bmSelected, rc, mgr.m_style.nCapWidth, h, h,
-                        mgr.m_style.crTransparent);
+        DrawCappedImage(hDC, mgr.m_keyedSelected, mgr.m_bmSelected, rc, mgr.m_style.nCapWidth, h, h);
     } else if (mgr.m_bmpBackground) {
         DrawItemBackground(mgr, hDC, rc);
     }
@@ -110,6 +104,13 @@ void DrawIconColumn(CSkinMenuMgr& mgr, const SkinMenuItem& item, HDC hDC, HMENU 
         if (item.hbmpUnchecked)
             DrawCentredBitmap(mgr, hDC, item.hbmpUnchecked, rc);
     }
+}
+
+// Items are as tall as the selected-item picture; without one, as tall as
+// the system's own menu items, not 0 pixels (which no one could choose).
+UINT ItemHeight(const BITMAP& selected)
+{
+    return selected.bmHeight > 0 ? static_cast<UINT>(selected.bmHeight) : static_cast<UINT>(GetSystemMetrics(SM_CYMENU));
 }
 
 bool HasArrow(const CSkinMenuMgr& mgr, HMENU menu, int position)
@@ -200,7 +201,7 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
     if (!item || item->nPosition > 200) {
         m_nMaxItemWidth = 300;
         pMis->itemWidth = 300;
-        pMis->itemHeight = m_bmSelected.bmHeight;
+        pMis->itemHeight = ItemHeight(m_bmSelected);
         return;
     }
     if (item->fType & MFT_SEPARATOR) {
@@ -209,12 +210,12 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
         return;
     }
     if (item->szText[0]) {
-        // The desktop DC's own font, as the system measured before the skin.
-        HWND desktop = GetDesktopWindow();
-        HDC dc = GetDC(desktop);
+        // A screen DC's own font (the system font, as the desktop DC has
+        // it), as the system measured before the skin. A memory DC has the
+        // same and costs no trip to the window system.
+        CMemoryDC dc(nullptr);
         SIZE extent{};
-        GetTextExtentPoint32W(dc, item->szText, static_cast<int>(wcslen(item->szText)), &extent);
-        ReleaseDC(desktop, dc);
+        GetTextExtentPoint32W(dc.GetSafeHdc(), item->szText, static_cast<int>(wcslen(item->szText)), &extent);
         int w = m_style.rcContent.left + extent.cx + 11;
         if (HasArrow(*this, m_hCurMenu, item->nPosition))
             w += m_bmArrow.bmWidth;
@@ -222,7 +223,7 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
             m_nMaxItemWidth = w;
     }
     pMis->itemWidth = m_nMaxItemWidth;
-    pMis->itemHeight = m_bmSelected.bmHeight;
+    pMis->itemHeight = ItemHeight(m_bmSelected);
 }
 
 void CSkinMenuMgr::DrawItem(DRAWITEMSTRUCT* pDis)
@@ -236,8 +237,8 @@ void CSkinMenuMgr::DrawItem(DRAWITEMSTRUCT* pDis)
     auto menu = reinterpret_cast<HMENU>(pDis->hwndItem);
     if (item->fType & MFT_SEPARATOR) {
         const int hs = m_bmSeparator.bmHeight;
-        DrawCappedImage(hDC, m_bmpSeparator.GetSafeHandle(), m_bmSeparator, rc, m_style.nCapWidth, hs,
-                        Height(rc) < hs ? Height(rc) : hs, m_style.crTransparent);
+        DrawCappedImage(hDC, m_keyedSeparator, m_bmSeparator, rc, m_style.nCapWidth, hs,
+                        Height(rc) < hs ? Height(rc) : hs);
         return;
     }
     DrawBackdrop(*this, hDC, rc, state);

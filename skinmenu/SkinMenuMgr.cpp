@@ -58,6 +58,15 @@ void CSkinMenuMgr::SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSe
     LoadImageSize(m_bmpSelected, m_bmSelected, hSelected);
     LoadImageSize(m_bmpSeparator, m_bmSeparator, hSeparator);
     LoadImageSize(m_bmpArrow, m_bmArrow, hArrow);
+    m_keyedBackground.Build(hBackground, m_style.crTransparent);
+    m_keyedSelected.Build(hSelected, m_style.crTransparent);
+    m_keyedSeparator.Build(hSeparator, m_style.crTransparent);
+    m_keyedArrow.Build(hArrow, m_style.crTransparent);
+}
+
+bool CSkinMenuMgr::IsSkinItem(ULONG_PTR itemData) const
+{
+    return m_mapItems.count(reinterpret_cast<SkinMenuItem*>(itemData)) != 0;
 }
 
 void CSkinMenuMgr::EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner)
@@ -65,7 +74,9 @@ void CSkinMenuMgr::EnableSkin(BOOL bEnable, HMENU hMenu, HWND hOwner)
     if (!bEnable) {
         m_bActive = FALSE;
         if (m_pfnOldOwnerProc) {
-            SetWindowProc(hOwner, m_pfnOldOwnerProc);
+            // The window that was subclassed, which a window menu may have
+            // made another than the caller's.
+            SetWindowProc(m_hOwnerWnd, m_pfnOldOwnerProc);
             m_pfnOldOwnerProc = nullptr;
             m_hOwnerWnd = nullptr;
             m_hRootMenu = nullptr;
@@ -128,9 +139,11 @@ LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lP
     // Read before WM_UNINITMENUPOPUP may take this procedure off the window.
     WNDPROC oldProc = mgr->m_pfnOldOwnerProc;
     switch (uMsg) {
+    // Only the skin's own records: an item that was owner-drawn before
+    // conversion carries its owner's data and is its owner's to answer.
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (dis->CtlType == ODT_MENU) {
+        if (dis->CtlType == ODT_MENU && mgr->IsSkinItem(dis->itemData)) {
             mgr->DrawItem(dis);
             return TRUE;
         }
@@ -138,7 +151,7 @@ LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lP
     }
     case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (mis->CtlType == ODT_MENU) {
+        if (mis->CtlType == ODT_MENU && mgr->IsSkinItem(mis->itemData)) {
             mgr->MeasureItem(mis);
             return TRUE;
         }

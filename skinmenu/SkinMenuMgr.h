@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Gdi.h"
+#include "SkinKeyedImage.h"
 #include "SkinMenuItem.h"
 #include "SkinMenuStyle.h"
 #include "SkinMenuWnd.h"
@@ -29,8 +30,10 @@ public:
     void HandleUninitMenuPopup(HWND hWnd, HMENU hMenu);
     void AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc);
 
-    // Owner-drawn items.
+    // Owner-drawn items. MeasureItem and DrawItem take the item data as a
+    // record; IsSkinItem tells the records from other owners' item data.
     void ConvertMenu(HMENU hMenu);
+    bool IsSkinItem(ULONG_PTR itemData) const;
     void MeasureItem(MEASUREITEMSTRUCT* pMis);
     void DrawItem(DRAWITEMSTRUCT* pDis);
     static void SplitMenuText(const WCHAR* pszText, WCHAR* pszLabel, WCHAR* pszAccel);
@@ -52,6 +55,8 @@ public:
     std::map<SkinMenuItem*, std::unique_ptr<SkinMenuItem>> m_mapItems;
     CBitmapHandle m_bmpBackground, m_bmpSelected, m_bmpSeparator, m_bmpArrow;
     BITMAP m_bmBackground{}, m_bmSelected{}, m_bmSeparator{}, m_bmArrow{};
+    // The same pictures for drawing with the colour key (items and arrow).
+    CSkinKeyedImage m_keyedBackground, m_keyedSelected, m_keyedSeparator, m_keyedArrow;
     HWND m_hOwnerWnd = nullptr;
     BOOL m_bSystemMenu = FALSE;
     HMENU m_hRootMenu = nullptr;

@@ -16,30 +16,33 @@ using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
 // Menu fade and animation would show the window before the skin has
 // painted it; the change holds for the session, as the system's own
-// setting dialog would leave it.
+// setting dialog would leave it. Each setting is only changed (and the
+// change announced to every window) when it is on.
 void SwitchMenuEffectsOff()
 {
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     if (!GetVersionExW(&version) || version.dwMajorVersion < 5)
         return;
-    SystemParametersInfoW(SPI_SETMENUFADE, 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
-    SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
+    const UINT settings[][2] = {{SPI_GETMENUFADE, SPI_SETMENUFADE}, {SPI_GETMENUANIMATION, SPI_SETMENUANIMATION}};
+    for (const auto& setting : settings) {
+        BOOL on = TRUE;
+        if (!SystemParametersInfoW(setting[0], 0, &on, 0) || on)
+            SystemParametersInfoW(setting[1], 0, reinterpret_cast<void*>(FALSE), SPIF_SENDCHANGE);
+    }
 }
 
-// Looked up at run time: older systems have no layered windows.
+// Looked up at run time: older systems have no layered windows. User32 is
+// loaded in every program with windows; its handle is only borrowed.
 void SetAlpha(HWND hWnd, BYTE alpha)
 {
-    HMODULE user32 = LoadLibraryW(L"User32.DLL");
-    if (!user32)
-        return;
-    FARPROC proc = GetProcAddress(user32, "SetLayeredWindowAttributes");
+    HMODULE user32 = GetModuleHandleW(L"User32.DLL");
+    FARPROC proc = user32 ? GetProcAddress(user32, "SetLayeredWindowAttributes") : nullptr;
     if (proc) {
         auto setAttributes =
             reinterpret_cast<SetLayeredAttributesFn>(reinterpret_cast<void (*)()>(proc));
         setAttributes(hWnd, 0, alpha, LWA_ALPHA);
     }
-    FreeLibrary(user32);
 }
 
 // The object leaves before the previous procedure sees the message, so
@@ -59,17 +62,38 @@ LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     LRESULT result;
     switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
         result = wnd->CallOldProc(message, wParam, lParam);
+        // A popup menu window is created with its menu as the creation
+        // parameter; knowing it spares asking the window at every paint.
+        auto menu = static_cast<HMENU>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        if (IsMenu(menu))
+            wnd->m_hMenu = menu;
         wnd->InitLayered();
         return result;
+    }
     case WM_MOVE:
         result = wnd->CallOldProc(message, wParam, lParam);
-        wnd->UpdateRegion();
+        // Moved and sized at once: WM_SIZE, which comes next, sets the
+        // shape for the new size (setting one costs milliseconds, and one
+        // for the old size would be replaced at once).
+        if (!wnd->m_bResizing)
+            wnd->UpdateRegion();
         return result;
+    case WM_WINDOWPOSCHANGED: {
+        const bool outer = wnd->m_bResizing;
+        const bool resizing = !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE);
+        wnd->m_bResizing = resizing;
+        result = wnd->CallOldProc(message, wParam, lParam);
+        wnd->m_bResizing = outer;
+        // A new window size that left the client's as it was brings no
+        // WM_SIZE; after one, the shape is already this size's.
+        if (resizing)
+            wnd->FollowSize();
+        return result;
+    }
     case WM_SIZE:
-        wnd->BuildFrameBitmap();
-        wnd->UpdateRegion();
+        wnd->FollowSize();
         return wnd->CallOldProc(message, wParam, lParam);
     case WM_ERASEBKGND:
         wnd->PaintBackground(reinterpret_cast<HDC>(wParam));
@@ -151,6 +175,8 @@ void CSkinMenuWnd::OnWindowPosChanging(WINDOWPOS* pPos)
         pPos->cx += frameX - ownX;
     if (frameY > ownY)
         pPos->cy += frameY - ownY;
+    if (!IsWindowVisible(m_hWnd))
+        ShapeBeforeShow({pPos->cx, pPos->cy});
 }
 
 void CSkinMenuMgr::AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc)

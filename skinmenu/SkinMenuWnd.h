@@ -28,13 +28,24 @@ public:
     void OnWindowPosChanging(WINDOWPOS* pPos);
 
     // Frame painting.
-    void BuildFrameBitmap();
+    void BuildFrameBitmap();                     // for the window's size
+    void BuildFrameBitmap(SIZE size);
     void UpdateRegion();
+    // The frame picture and the shape for the size the window is about to
+    // be shown at, while it is still hidden: no repaint, no second layout.
+    void ShapeBeforeShow(SIZE size);
+    // The window has an area and no frame picture of its size.
+    bool NeedsFrameBitmap() const;
+    // A frame picture and a shape for the window's size, where it has none.
+    void FollowSize();
     void PaintFrame(HDC hDC);                    // null: the window's own DC
     void PaintBackground(HDC hDC);               // null: the client DC
     void DrawBackgroundImage(HDC hDC);
     // After the menu's own WM_PAINT: the background again where no item is.
     void RepaintAroundItems();
+
+    // The region for `size`; true when it came from the frame picture.
+    bool SetShape(SIZE size, BOOL redraw);
 
     HWND m_hWnd;
     WNDPROC m_pfnOldProc;
@@ -43,6 +54,13 @@ public:
     CBitmap m_hbmClient;                         // last painted client background
     CBitmap m_hbmFrame;                          // window-sized frame picture
     COLORREF m_crFill;
+    // The menu the window shows, as it was created with it; null: ask the window.
+    HMENU m_hMenu = nullptr;
+    // The frame picture and window size the window's shape was last made from.
+    HBITMAP m_hShapeFrame = nullptr;
+    SIZE m_sizeShape{};
+    // Inside a WM_WINDOWPOSCHANGED that may change the window's size.
+    bool m_bResizing = false;
 };
 
 // One copy of an edge strip: at `offset` from the edge's start, the

@@ -422,7 +422,8 @@ void BenchWindowSize(HWND hWnd, SIZE size, const char* what)
     std::printf("menu window %ldx%ld (%s), %d runs each:\n", size.cx, size.cy, what, kWindowRuns);
     const auto pump = [] { PumpPending(); };
     PrintRow("BuildFrameBitmap", Repeat(kWindowRuns, [&] { wnd.BuildFrameBitmap(); }, pump));
-    PrintRow("UpdateRegion (read, cut, set, PaintFrame)", Repeat(kWindowRuns, [&] { wnd.UpdateRegion(); }, pump));
+    // The shape's own work, as at the show: UpdateRegion keeps a shape made for the same picture.
+    PrintRow("SetShape (read, cut, set if another shape)", Repeat(kWindowRuns, [&] { wnd.SetShape(size, TRUE); }, pump));
     BenchRegionCalls(wnd, size);
     PrintRow("PaintFrame (window DC)", Repeat(kWindowRuns, [&] { wnd.PaintFrame(nullptr); }, pump));
     PrintRow("PaintBackground (client DC)", Repeat(kWindowRuns, [&] { wnd.PaintBackground(nullptr); }, pump));
@@ -450,45 +451,21 @@ void BenchMenuWindow(SIZE fileMenu)
 // ---------------------------------------------------------------------------
 // One item's paint on a memory DC, with the record conversion gives it.
 
-// A 32-bit copy of a key-coloured image whose key pixels are transparent
-// and the rest opaque: what AlphaBlend could draw in place of TransparentBlt.
-HBITMAP PremultipliedCopy(HBITMAP image, COLORREF key)
-{
-    BITMAP bm{};
-    GetObjectW(image, sizeof bm, &bm);
-    BITMAPINFO bmi = TopDown32Info(bm.bmWidth, bm.bmHeight);
-    HDC screen = GetDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    GetDIBits(screen, image, 0, bm.bmHeight, bits, &bmi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    const uint32_t dibKey = ToDibPixel(key);
-    auto* pixel = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < bm.bmWidth * bm.bmHeight; ++i)
-        pixel[i] = (pixel[i] & 0xFFFFFFu) == dibKey ? 0 : pixel[i] | 0xFF000000u;
-    return copy;
-}
-
 // The GDI calls an item's paint is made of, each once at the item's place:
-// an unselected item or a separator takes one memory DC, two TransparentBlt
-// and one StretchBlt, a text item a DrawTextW besides.
+// an unselected item or a separator takes two AlphaBlend from the picture's
+// keyed copy and one StretchBlt from its plain copy, a text item a DrawTextW
+// besides; and TransparentBlt, which the keyed parts were drawn with before.
 void BenchItemCalls(HDC hDC, RECT itemRect)
 {
     CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
-    const HBITMAP background = mgr->m_bmpBackground.GetSafeHandle();
+    const CSkinKeyedImage& background = mgr->m_keyedBackground;
     const int h = itemRect.bottom;
     const auto nothing = [] {};
-    PrintRow("  of it: a memory DC with an image selected", Repeat(kItemRuns, [&] {
-                 CMemoryDC src(hDC);
-                 CSelectObject select(src.GetSafeHdc(), background);
-             }, nothing));
-    CMemoryDC src(hDC);
-    CSelectObject select(src.GetSafeHdc(), background);
-    PrintRow("  of it: TransparentBlt 26x24 (icon column)", Repeat(kItemRuns, [&] {
-                 TransparentBlt(hDC, 0, 0, 26, h, src.GetSafeHdc(), 3, 6, 26, h, mgr->m_style.crTransparent);
+    PrintRow("  of it: AlphaBlend 26x24 from the keyed copy", Repeat(kItemRuns, [&] {
+                 background.Draw(hDC, 0, 0, 26, h, 3, 6);
              }, nothing));
     PrintRow("  of it: StretchBlt to the middle from 2 columns", Repeat(kItemRuns, [&] {
-                 StretchBlt(hDC, 26, 0, itemRect.right - 32, h, src.GetSafeHdc(), 29, 6, 2, h, SRCCOPY);
+                 background.Stretch(hDC, 26, 0, itemRect.right - 32, h, 29, 6, 2, h);
              }, nothing));
     RECT text{29, -1, itemRect.right - 4, h - 1};
     PrintRow("  of it: DrawTextW of the label (menu font)", Repeat(kItemRuns, [&] {
@@ -497,20 +474,11 @@ void BenchItemCalls(HDC hDC, RECT itemRect)
                  DrawTextW(hDC, L"打开SQL文件", -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
                  SetBkMode(hDC, mode);
              }, nothing));
-}
-
-// The same icon column drawn the other way the key could be honoured.
-void BenchAlphaBlendInstead(HDC hDC, int h)
-{
-    CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
-    CBitmap premultiplied;
-    premultiplied.Attach(PremultipliedCopy(mgr->m_bmpBackground.GetSafeHandle(), mgr->m_style.crTransparent));
     CMemoryDC src(hDC);
-    CSelectObject select(src.GetSafeHdc(), premultiplied.GetSafeHandle());
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    PrintRow("  compare: AlphaBlend 26x24 of a premultiplied copy", Repeat(kItemRuns, [&] {
-                 AlphaBlend(hDC, 0, 0, 26, h, src.GetSafeHdc(), 3, 6, 26, h, blend);
-             }, [] {}));
+    CSelectObject select(src.GetSafeHdc(), mgr->m_bmpBackground.GetSafeHandle());
+    PrintRow("  compare: TransparentBlt 26x24 (the former way)", Repeat(kItemRuns, [&] {
+                 TransparentBlt(hDC, 0, 0, 26, h, src.GetSafeHdc(), 3, 6, 26, h, mgr->m_style.crTransparent);
+             }, nothing));
 }
 
 void BenchItems(RECT itemRect)
@@ -542,7 +510,6 @@ void BenchItems(RECT itemRect)
     PrintRow("DrawItem, text item selected", Repeat(kItemRuns, draw(0, ODS_SELECTED), nothing));
     PrintRow("DrawItem, separator", Repeat(kItemRuns, draw(1, 0), nothing));
     BenchItemCalls(mem.GetSafeHdc(), itemRect);
-    BenchAlphaBlendInstead(mem.GetSafeHdc(), itemRect.bottom);
     MEASUREITEMSTRUCT mis{ODT_MENU, 0, 1020, 0, 0, itemData(0)};
     PrintRow("MeasureItem, text item", Repeat(kItemRuns, [&] { mgr->MeasureItem(&mis); }, nothing));
     DestroyMenu(menu);

@@ -327,3 +327,22 @@ TEST_F(SkinItems, MeasureItemAddsTheArrowOnlyForASubmenuOfTheCurrentMenu)
             << " a submenu, arrow image " << c.arrowImage << ", position " << c.pos;
     }
 }
+
+TEST_F(SkinItems, WithoutTheSelectedPictureItemsAreAsTallAsTheSystemsOwn)
+{
+    // The picture gives every item but separators its height; without it the
+    // items would be 0 pixels high and could not be chosen.
+    const UINT systemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYMENU));
+    ASSERT_GT(systemHeight, 0u);
+    const SkinMenuItem text = Record(0, MFT_STRING, L"打开数据库"), empty = Record(1, MFT_STRING, L""),
+                       sep = Record(2, MFT_SEPARATOR), distant = Record(201, MFT_STRING, L"远");
+    for (bool withPicture : {true, false}) {
+        SCOPED_TRACE(withPicture ? "with the selected picture" : "without it");
+        mgr->SetImages(background.GetSafeHandle(), withPicture ? selected.GetSafeHandle() : nullptr,
+                       separator.GetSafeHandle(), arrow.GetSafeHandle());
+        const UINT itemHeight = withPicture ? kSelH : systemHeight;
+        for (const SkinMenuItem* item : {&text, &empty, &distant, static_cast<const SkinMenuItem*>(nullptr)})
+            EXPECT_EQ(Measure(*mgr, item).height, itemHeight) << (item ? item->nPosition : -1);
+        EXPECT_EQ(Measure(*mgr, &sep), (Size{0, kSepH}));
+    }
+}

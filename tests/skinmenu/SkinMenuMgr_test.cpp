@@ -15,13 +15,40 @@ namespace {
 // What a test window's own procedure received.
 std::vector<UINT> g_received;
 std::vector<WPARAM> g_commands;
+// The item data of the owner-drawn menu items it was asked to measure and draw.
+std::vector<ULONG_PTR> g_measured, g_drawn;
 
+// The test window's own owner-drawn menu items are 60 x 20.
 LRESULT CALLBACK RecordingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     g_received.push_back(msg);
     if (msg == WM_COMMAND)
         g_commands.push_back(LOWORD(wParam));
+    if (msg == WM_MEASUREITEM) {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (mis->CtlType == ODT_MENU) {
+            g_measured.push_back(mis->itemData);
+            mis->itemWidth = 60;
+            mis->itemHeight = 20;
+            return TRUE;
+        }
+    }
+    if (msg == WM_DRAWITEM) {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (dis->CtlType == ODT_MENU) {
+            g_drawn.push_back(dis->itemData);
+            return TRUE;
+        }
+    }
     return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+bool Contains(const std::vector<ULONG_PTR>& data, ULONG_PTR value)
+{
+    for (ULONG_PTR d : data)
+        if (d == value)
+            return true;
+    return false;
 }
 
 bool Received(UINT msg)
@@ -67,6 +94,8 @@ protected:
         ASSERT_TRUE(owner && other);
         g_received.clear();
         g_commands.clear();
+        g_measured.clear();
+        g_drawn.clear();
     }
     void TearDown() override
     {
@@ -200,20 +229,39 @@ TEST_F(SkinMenuBracket, OwnerFollowsTheCurrentMenuAndAnswersOnlyMenuItems)
     EXPECT_TRUE(Received(WM_INITMENUPOPUP));
     EXPECT_TRUE(Received(WM_MENUSELECT));
 
-    // Owner-draw messages: menu items are the skin's, other controls the owner's.
-    MEASUREITEMSTRUCT mis{};
-    mis.CtlType = ODT_BUTTON;
-    g_received.clear();
-    SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
-    EXPECT_TRUE(Received(WM_MEASUREITEM));
-    mis.CtlType = ODT_MENU;
-    g_received.clear();
-    EXPECT_EQ(SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), TRUE);
-    EXPECT_FALSE(Received(WM_MEASUREITEM));
-    DRAWITEMSTRUCT dis{};
-    dis.CtlType = ODT_MENU;
-    EXPECT_EQ(SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)), TRUE);
-    EXPECT_FALSE(Received(WM_DRAWITEM));
+    // Owner-draw messages: menu items with one of the skin's records are the
+    // skin's; other menu items' data (none, or the owner's own) and other
+    // controls are the owner's.
+    auto* record = mgr->m_mapItems.begin()->first;
+    int ownData = 0;
+    const struct {
+        UINT type;
+        ULONG_PTR data;
+        bool skins;
+    } cases[] = {
+        {ODT_MENU, reinterpret_cast<ULONG_PTR>(record), true},
+        {ODT_MENU, 0, false},
+        {ODT_MENU, reinterpret_cast<ULONG_PTR>(&ownData), false},
+        {ODT_BUTTON, reinterpret_cast<ULONG_PTR>(record), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", data " << c.data);
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = c.type;
+        mis.itemData = c.data;
+        g_received.clear();
+        LRESULT answered = SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        EXPECT_EQ(answered, c.type == ODT_MENU ? TRUE : FALSE);
+        EXPECT_EQ(Received(WM_MEASUREITEM), !c.skins);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = c.type;
+        dis.itemData = c.data;
+        dis.hwndItem = reinterpret_cast<HWND>(menu);
+        g_received.clear();
+        answered = SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        EXPECT_EQ(answered, c.type == ODT_MENU ? TRUE : FALSE);
+        EXPECT_EQ(Received(WM_DRAWITEM), !c.skins);
+    }
 
     mgr->EnableSkin(FALSE, nullptr, owner);
     ExpectOff();
@@ -252,7 +300,9 @@ TEST_F(SkinMenuBracket, AnotherWindowsPopupIsPreparedButSubclassedOnlyForAWindow
     EXPECT_EQ(ProcOf(other), Ptr(SkinOwnerWndProc));
     EXPECT_EQ(mgr->m_pfnOldOwnerProc, RecordingProc);
 
-    mgr->EnableSkin(FALSE, nullptr, other);
+    // Off, named by the first owner as its caller does: the window that is
+    // subclassed now gets its own procedure back.
+    mgr->EnableSkin(FALSE, nullptr, owner);
     ExpectOff();
     for (HMENU m : {menu, elsewhere, windowMenu})
         DestroyMenu(m);
@@ -378,6 +428,72 @@ TEST_F(SkinMenuBracket, RealMenuIsSkinnedWhileTrackedAndUndoneAfter)
         ExpectOff();
         g_commands.clear();
     }
+}
+
+// Access violations seen while a handler was installed, even those the
+// system's message dispatch swallows (as Wine's does around WM_PAINT).
+LONG g_accessViolations = 0;
+
+LONG CALLBACK CountAccessViolations(EXCEPTION_POINTERS* info)
+{
+    if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        ++g_accessViolations;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Items that were owner-drawn before the skin came carry their owner's
+// data, here addresses no 32-bit program can read: measuring, drawing or laying the
+// background around them must leave them to the owner.
+TEST_F(SkinMenuBracket, ForeignOwnerDrawnItemsOfATrackedMenuStayTheOwners)
+{
+    constexpr ULONG_PTR kOwnItem = 0xDEAD0010, kOwnSeparator = 0xDEAD0020;
+    SetForegroundWindow(owner);
+    HMENU menu = MakeMenu();
+    AppendMenuW(menu, MF_OWNERDRAW, 104, reinterpret_cast<LPCWSTR>(kOwnItem));
+    AppendMenuW(menu, MF_OWNERDRAW | MF_SEPARATOR, 0, reinterpret_cast<LPCWSTR>(kOwnSeparator));
+    AppendMenuW(menu, MF_STRING, 105, L"四");
+    const DWORD start = GetTickCount();
+    bool skinned = false;
+    TrackDriver::next = 0;
+    TrackDriver::steps = {
+        // Shown and painted once (or given up on), then dismissed.
+        {[&] {
+             return (VisibleMenuWindows().size() == 1 && Contains(g_drawn, kOwnItem)) ||
+                    GetTickCount() - start > 3000;
+         },
+         [&] {
+             skinned = VisibleMenuWindows().size() == 1 && mgr->m_mapMenuWnd.count(VisibleMenuWindows().front());
+             // The window's own paint again, with its background laid around the items.
+             if (skinned)
+                 RedrawWindow(VisibleMenuWindows().front(), nullptr, nullptr,
+                              RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+             Post(VK_ESCAPE);
+         }},
+    };
+    SetTimer(nullptr, 0, 30, &TrackDriver::OnTimer);
+    g_accessViolations = 0;
+    void* handler = AddVectoredExceptionHandler(1, CountAccessViolations);
+    mgr->EnableSkin(TRUE, menu, owner);
+    const size_t records = mgr->m_mapItems.size();
+    TrackPopupMenu(menu, 0, 120, 120, 0, owner, nullptr);
+    DestroyMenu(menu);
+    mgr->EnableSkin(FALSE, nullptr, owner);
+    PumpPending();
+    RemoveVectoredExceptionHandler(handler);
+
+    EXPECT_EQ(g_accessViolations, 0);
+
+    EXPECT_EQ(records, 7u) << "all but the two owner-drawn items converted";
+    EXPECT_TRUE(skinned);
+    EXPECT_TRUE(Contains(g_measured, kOwnItem));
+    EXPECT_TRUE(Contains(g_measured, kOwnSeparator));
+    EXPECT_TRUE(Contains(g_drawn, kOwnItem));
+    // The owner was asked about its own items only.
+    for (ULONG_PTR data : g_measured)
+        EXPECT_TRUE(data == kOwnItem || data == kOwnSeparator) << data;
+    for (ULONG_PTR data : g_drawn)
+        EXPECT_TRUE(data == kOwnItem || data == kOwnSeparator) << data;
+    ExpectOff();
 }
 
 }  // namespace

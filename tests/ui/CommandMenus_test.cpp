@@ -1,0 +1,87 @@
+// The two command menus as the window builds them: every item's text, id
+// and kind at every position, read from the menu while it is tracked.
+#include "MainWindowFixture.h"
+
+#include "ShownMenu.h"
+#include "resource.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Item {
+    UINT id;
+    std::wstring text;  // empty for a separator
+    bool separator;
+    bool operator==(const Item& o) const { return id == o.id && text == o.text && separator == o.separator; }
+};
+
+void PrintTo(const Item& item, std::ostream* os)
+{
+    *os << "{" << item.id << ", " << testing::PrintToString(item.text) << (item.separator ? ", separator" : "")
+        << "}";
+}
+
+// The commands a user finds in each menu, top to bottom.
+const std::vector<Item> kFileItems = {
+    {1020, L"打开数据库", false}, {0, L"", true},      {1021, L"打开SQL文件", false},
+    {1022, L"保存", false},       {1023, L"另存为", false}, {1024, L"退出", false},
+};
+const std::vector<Item> kOperateItems = {
+    {1031, L"收缩数据库", false},
+    {1032, L"校对账户数据", false},
+    {1033, L"执行脚本(F9)", false},
+};
+
+// Read from a thread timer inside the menu's own loop, then dismissed.
+struct MenuReader {
+    static std::vector<Item> items;
+    static bool plain;  // no item checked, grayed or opening a submenu
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        HWND window = ShownMenuWindow();
+        if (!window)
+            return;
+        KillTimer(nullptr, id);
+        HMENU menu = MenuOfWindow(window);
+        plain = true;
+        for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+            wchar_t text[64] = {};
+            GetMenuStringW(menu, pos, text, 64, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, pos, MF_BYPOSITION);
+            items.push_back({GetMenuItemID(menu, pos), text, (state & MF_SEPARATOR) != 0});
+            // Wine reports a separator as grayed.
+            const UINT marks = state & MF_SEPARATOR ? MF_CHECKED : MF_CHECKED | MF_GRAYED | MF_DISABLED;
+            plain = plain && !(state & marks) && !GetSubMenu(menu, pos);
+        }
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+};
+std::vector<Item> MenuReader::items;
+bool MenuReader::plain = false;
+
+TEST_F(MainWindow, CommandMenusHoldTheirCommandsInOrder)
+{
+    Open();
+    const struct {
+        int button;
+        const std::vector<Item>& items;
+    } menus[] = {{IDC_BTN_FILE, kFileItems}, {IDC_BTN_OPERATE, kOperateItems}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.button);
+        MenuReader::items.clear();
+        MenuReader::plain = false;
+        SetTimer(nullptr, 0, 30, &MenuReader::OnTimer);
+        // The click returns once the menu has closed.
+        SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(m.button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(Control(m.button)));
+        Drain();
+        EXPECT_EQ(MenuReader::items, m.items);
+        EXPECT_TRUE(MenuReader::plain);
+    }
+    EXPECT_TRUE(user.messages.empty());
+}
+
+}  // namespace
