@@ -215,8 +215,20 @@ void CSkinMenuWnd::UpdateRegion()
 
 void CSkinMenuWnd::ShapeBeforeShow(SIZE size)
 {
+    CSkinMenuPictures& pictures = CSkinMenuMgr::GetInstance()->m_pictures;
+    CRgn shape;
+    if (pictures.FindFrame(size, m_hbmFrame, shape)) {
+        SetRegion(m_hWnd, shape, FALSE);
+        m_hShapeFrame = m_hbmFrame.GetSafeHandle();
+        m_sizeShape = size;
+        return;
+    }
     BuildFrameBitmap(size);
-    SetShape(size, FALSE);
+    if (!SetShape(size, FALSE))
+        return;
+    shape.Attach(CreateRectRgn(0, 0, 0, 0));
+    if (shape && GetWindowRgn(m_hWnd, shape.GetSafeHandle()) != ERROR)
+        pictures.KeepFrame(size, m_hbmFrame, shape.GetSafeHandle());
 }
 
 bool CSkinMenuWnd::SetShape(SIZE size, BOOL redraw)
@@ -284,19 +296,37 @@ void CSkinMenuWnd::PaintBackground(HDC hDC)
     HDC target = hDC ? hDC : GetDC(m_hWnd);
     if (!target)
         return;
-    m_hbmClient.DeleteObject();
     GetClientRect(m_hWnd, &m_rcClient);
-    const int cw = m_rcClient.right - m_rcClient.left, ch = m_rcClient.bottom - m_rcClient.top;
+    const SIZE client{m_rcClient.right - m_rcClient.left, m_rcClient.bottom - m_rcClient.top};
+    CSkinMenuPictures& pictures = CSkinMenuMgr::GetInstance()->m_pictures;
+    if (!pictures.FindBackground(client, m_hbmClient)) {
+        ComposeBackground(target, client);
+        if (m_hbmClient)
+            pictures.KeepBackground(client, m_hbmClient);
+    }
     // Composed off-screen and copied in one step: never half drawn.
-    if (cw > 0 && ch > 0 && m_hbmClient.CreateCompatibleBitmap(target, cw, ch)) {
+    if (m_hbmClient) {
         CMemoryDC mem(target);
         CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
-        FillSolid(mem.GetSafeHdc(), m_rcClient, m_crFill);
-        DrawBackgroundImage(mem.GetSafeHdc());
-        BitBlt(target, m_rcClient.left, m_rcClient.top, cw, ch, mem.GetSafeHdc(), 0, 0, SRCCOPY);
+        BitBlt(target, m_rcClient.left, m_rcClient.top, client.cx, client.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
     }
     if (!hDC)
         ReleaseDC(m_hWnd, target);
+}
+
+void CSkinMenuWnd::ComposeBackground(HDC ref, SIZE client)
+{
+    m_hbmClient.DeleteObject();
+    CBitmap picture;
+    if (client.cx <= 0 || client.cy <= 0 || !picture.CreateCompatibleBitmap(ref, client.cx, client.cy))
+        return;
+    {
+        CMemoryDC mem(ref);
+        CSelectObject sel(mem.GetSafeHdc(), picture.GetSafeHandle());
+        FillSolid(mem.GetSafeHdc(), m_rcClient, m_crFill);
+        DrawBackgroundImage(mem.GetSafeHdc());
+    }
+    m_hbmClient.Attach(picture.Detach());
 }
 
 void CSkinMenuWnd::DrawBackgroundImage(HDC hDC)

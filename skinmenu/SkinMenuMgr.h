@@ -57,6 +57,8 @@ public:
     BITMAP m_bmBackground{}, m_bmSelected{}, m_bmSeparator{}, m_bmArrow{};
     // The same pictures for drawing with the colour key (items and arrow).
     CSkinKeyedImage m_keyedBackground, m_keyedSelected, m_keyedSeparator, m_keyedArrow;
+    // Frame, shape and background last made for a menu window's size.
+    CSkinMenuPictures m_pictures;
     HWND m_hOwnerWnd = nullptr;
     BOOL m_bSystemMenu = FALSE;
     HMENU m_hRootMenu = nullptr;

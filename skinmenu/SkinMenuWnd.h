@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "Gdi.h"
+#include "SkinMenuPictures.h"
 #include "SkinMenuStyle.h"
 
 #include <vector>
@@ -40,6 +41,8 @@ public:
     void FollowSize();
     void PaintFrame(HDC hDC);                    // null: the window's own DC
     void PaintBackground(HDC hDC);               // null: the client DC
+    // A new client background picture of `client` size into m_hbmClient.
+    void ComposeBackground(HDC ref, SIZE client);
     void DrawBackgroundImage(HDC hDC);
     // After the menu's own WM_PAINT: the background again where no item is.
     void RepaintAroundItems();
@@ -51,8 +54,8 @@ public:
     WNDPROC m_pfnOldProc;
     SkinMenuStyle m_style;
     RECT m_rcClient{};
-    CBitmap m_hbmClient;                         // last painted client background
-    CBitmap m_hbmFrame;                          // window-sized frame picture
+    CSharedBitmap m_hbmClient;                   // last painted client background
+    CSharedBitmap m_hbmFrame;                    // window-sized frame picture
     COLORREF m_crFill;
     // The menu the window shows, as it was created with it; null: ask the window.
     HMENU m_hMenu = nullptr;
