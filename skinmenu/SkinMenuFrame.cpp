@@ -136,6 +136,17 @@ void SetRegion(HWND hWnd, CRgn& rgn, BOOL redraw)
         rgn.Detach();
 }
 
+// A finished picture copied to (x, y) through the manager's work DC.
+void CopyPicture(HDC target, int x, int y, HBITMAP picture)
+{
+    HDC work = CSkinMenuMgr::GetInstance()->WorkDC();
+    if (!work)
+        return;
+    const SIZE size = BitmapSize(picture);
+    CSelectObject sel(work, picture);
+    BitBlt(target, x, y, size.cx, size.cy, work, 0, 0, SRCCOPY);
+}
+
 }  // namespace
 
 std::vector<SkinTileCopy> TileEdge(int length, int tile)
@@ -278,13 +289,10 @@ void CSkinMenuWnd::PaintFrame(HDC hDC)
 
     HDC target = hDC ? hDC : GetDCEx(m_hWnd, nullptr, DCX_WINDOW | kDcxUseStyle);
     if (target && m_hbmFrame) {
-        const SIZE size = BitmapSize(m_hbmFrame.GetSafeHandle());
-        CMemoryDC mem(target);
-        CSelectObject sel(mem.GetSafeHdc(), m_hbmFrame.GetSafeHandle());
         const int saved = SaveDC(target);
         // The client area keeps what the menu drew (or printed) there.
         ExcludeClipRect(target, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
-        BitBlt(target, 0, 0, size.cx, size.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
+        CopyPicture(target, 0, 0, m_hbmFrame.GetSafeHandle());
         RestoreDC(target, saved);
     }
     if (!hDC && target)
@@ -305,11 +313,8 @@ void CSkinMenuWnd::PaintBackground(HDC hDC)
             pictures.KeepBackground(client, m_hbmClient);
     }
     // Composed off-screen and copied in one step: never half drawn.
-    if (m_hbmClient) {
-        CMemoryDC mem(target);
-        CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
-        BitBlt(target, m_rcClient.left, m_rcClient.top, client.cx, client.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
-    }
+    if (m_hbmClient)
+        CopyPicture(target, m_rcClient.left, m_rcClient.top, m_hbmClient.GetSafeHandle());
     if (!hDC)
         ReleaseDC(m_hWnd, target);
 }
@@ -399,12 +404,7 @@ void CSkinMenuWnd::RepaintAroundItems()
         else
             ExcludeClipRect(target, item.left, item.top, item.right, item.bottom);
     }
-    {
-        const SIZE size = BitmapSize(m_hbmClient.GetSafeHandle());
-        CMemoryDC mem(target);
-        CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
-        BitBlt(target, m_rcClient.left, m_rcClient.top, size.cx, size.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
-    }
+    CopyPicture(target, m_rcClient.left, m_rcClient.top, m_hbmClient.GetSafeHandle());
     for (DRAWITEMSTRUCT& dis : separators)
         CSkinMenuMgr::GetInstance()->DrawItem(&dis);
     ReleaseDC(m_hWnd, target);

@@ -52,6 +52,13 @@ CSkinMenuMgr::CSkinMenuMgr()
                               FF_SWISS | DEFAULT_PITCH, L"宋体");
 }
 
+HDC CSkinMenuMgr::WorkDC()
+{
+    if (!m_hWorkDC)
+        m_hWorkDC = CreateCompatibleDC(nullptr);
+    return m_hWorkDC;
+}
+
 void CSkinMenuMgr::SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSeparator, HBITMAP hArrow)
 {
     LoadImageSize(m_bmpBackground, m_bmBackground, hBackground);

@@ -66,8 +66,14 @@ public:
     int m_nMaxItemWidth = 0;
     HFONT m_hMenuFont = nullptr;
 
+    // A memory DC with its own default font and no picture of its own:
+    // items are measured on it and finished pictures copied through it.
+    // Made once (each new DC costs a trip to the system); null if it cannot be.
+    HDC WorkDC();
+
 private:
     CSkinMenuMgr();
+    HDC m_hWorkDC = nullptr;
 };
 
 // Null while the hook is not installed.
