@@ -64,6 +64,8 @@ public:
     SIZE m_sizeShape{};
     // Inside a WM_WINDOWPOSCHANGED that may change the window's size.
     bool m_bResizing = false;
+    // Messages of the window being handled, nested ones included.
+    int m_nBusy = 0;
 };
 
 // One copy of an edge strip: at `offset` from the edge's start, the
