@@ -2,7 +2,7 @@
 // border replaced by a frame band painted from the background image, its
 // shape cut by the colour key, its background painted behind the items.
 // The manager's window map owns it; the window finds it through the
-// property kSkinMenuProp.
+// property kSkinMenuProp (inside one of its own messages, through the map).
 #pragma once
 
 #include <windows.h>
