@@ -136,6 +136,17 @@ void SetRegion(HWND hWnd, CRgn& rgn, BOOL redraw)
         rgn.Detach();
 }
 
+// A finished picture copied to (x, y) through the manager's work DC.
+void CopyPicture(HDC target, int x, int y, HBITMAP picture)
+{
+    HDC work = CSkinMenuMgr::GetInstance()->WorkDC();
+    if (!work)
+        return;
+    const SIZE size = BitmapSize(picture);
+    CSelectObject sel(work, picture);
+    BitBlt(target, x, y, size.cx, size.cy, work, 0, 0, SRCCOPY);
+}
+
 }  // namespace
 
 std::vector<SkinTileCopy> TileEdge(int length, int tile)
@@ -215,8 +226,20 @@ void CSkinMenuWnd::UpdateRegion()
 
 void CSkinMenuWnd::ShapeBeforeShow(SIZE size)
 {
+    CSkinMenuPictures& pictures = CSkinMenuMgr::GetInstance()->m_pictures;
+    CRgn shape;
+    if (pictures.FindFrame(size, m_hbmFrame, shape)) {
+        SetRegion(m_hWnd, shape, FALSE);
+        m_hShapeFrame = m_hbmFrame.GetSafeHandle();
+        m_sizeShape = size;
+        return;
+    }
     BuildFrameBitmap(size);
-    SetShape(size, FALSE);
+    if (!SetShape(size, FALSE))
+        return;
+    shape.Attach(CreateRectRgn(0, 0, 0, 0));
+    if (shape && GetWindowRgn(m_hWnd, shape.GetSafeHandle()) != ERROR)
+        pictures.KeepFrame(size, m_hbmFrame, shape.GetSafeHandle());
 }
 
 bool CSkinMenuWnd::SetShape(SIZE size, BOOL redraw)
@@ -266,13 +289,10 @@ void CSkinMenuWnd::PaintFrame(HDC hDC)
 
     HDC target = hDC ? hDC : GetDCEx(m_hWnd, nullptr, DCX_WINDOW | kDcxUseStyle);
     if (target && m_hbmFrame) {
-        const SIZE size = BitmapSize(m_hbmFrame.GetSafeHandle());
-        CMemoryDC mem(target);
-        CSelectObject sel(mem.GetSafeHdc(), m_hbmFrame.GetSafeHandle());
         const int saved = SaveDC(target);
         // The client area keeps what the menu drew (or printed) there.
         ExcludeClipRect(target, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
-        BitBlt(target, 0, 0, size.cx, size.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
+        CopyPicture(target, 0, 0, m_hbmFrame.GetSafeHandle());
         RestoreDC(target, saved);
     }
     if (!hDC && target)
@@ -284,19 +304,34 @@ void CSkinMenuWnd::PaintBackground(HDC hDC)
     HDC target = hDC ? hDC : GetDC(m_hWnd);
     if (!target)
         return;
-    m_hbmClient.DeleteObject();
     GetClientRect(m_hWnd, &m_rcClient);
-    const int cw = m_rcClient.right - m_rcClient.left, ch = m_rcClient.bottom - m_rcClient.top;
-    // Composed off-screen and copied in one step: never half drawn.
-    if (cw > 0 && ch > 0 && m_hbmClient.CreateCompatibleBitmap(target, cw, ch)) {
-        CMemoryDC mem(target);
-        CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
-        FillSolid(mem.GetSafeHdc(), m_rcClient, m_crFill);
-        DrawBackgroundImage(mem.GetSafeHdc());
-        BitBlt(target, m_rcClient.left, m_rcClient.top, cw, ch, mem.GetSafeHdc(), 0, 0, SRCCOPY);
+    const SIZE client{m_rcClient.right - m_rcClient.left, m_rcClient.bottom - m_rcClient.top};
+    CSkinMenuPictures& pictures = CSkinMenuMgr::GetInstance()->m_pictures;
+    if (!pictures.FindBackground(client, m_hbmClient)) {
+        ComposeBackground(target, client);
+        if (m_hbmClient)
+            pictures.KeepBackground(client, m_hbmClient);
     }
+    // Composed off-screen and copied in one step: never half drawn.
+    if (m_hbmClient)
+        CopyPicture(target, m_rcClient.left, m_rcClient.top, m_hbmClient.GetSafeHandle());
     if (!hDC)
         ReleaseDC(m_hWnd, target);
+}
+
+void CSkinMenuWnd::ComposeBackground(HDC ref, SIZE client)
+{
+    m_hbmClient.DeleteObject();
+    CBitmap picture;
+    if (client.cx <= 0 || client.cy <= 0 || !picture.CreateCompatibleBitmap(ref, client.cx, client.cy))
+        return;
+    {
+        CMemoryDC mem(ref);
+        CSelectObject sel(mem.GetSafeHdc(), picture.GetSafeHandle());
+        FillSolid(mem.GetSafeHdc(), m_rcClient, m_crFill);
+        DrawBackgroundImage(mem.GetSafeHdc());
+    }
+    m_hbmClient.Attach(picture.Detach());
 }
 
 void CSkinMenuWnd::DrawBackgroundImage(HDC hDC)
@@ -369,12 +404,7 @@ void CSkinMenuWnd::RepaintAroundItems()
         else
             ExcludeClipRect(target, item.left, item.top, item.right, item.bottom);
     }
-    {
-        const SIZE size = BitmapSize(m_hbmClient.GetSafeHandle());
-        CMemoryDC mem(target);
-        CSelectObject sel(mem.GetSafeHdc(), m_hbmClient.GetSafeHandle());
-        BitBlt(target, m_rcClient.left, m_rcClient.top, size.cx, size.cy, mem.GetSafeHdc(), 0, 0, SRCCOPY);
-    }
+    CopyPicture(target, m_rcClient.left, m_rcClient.top, m_hbmClient.GetSafeHandle());
     for (DRAWITEMSTRUCT& dis : separators)
         CSkinMenuMgr::GetInstance()->DrawItem(&dis);
     ReleaseDC(m_hWnd, target);

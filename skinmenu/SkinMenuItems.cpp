@@ -211,11 +211,10 @@ void CSkinMenuMgr::MeasureItem(MEASUREITEMSTRUCT* pMis)
     }
     if (item->szText[0]) {
         // A screen DC's own font (the system font, as the desktop DC has
-        // it), as the system measured before the skin. A memory DC has the
+        // it), as the system measured before the skin. The work DC has the
         // same and costs no trip to the window system.
-        CMemoryDC dc(nullptr);
         SIZE extent{};
-        GetTextExtentPoint32W(dc.GetSafeHdc(), item->szText, static_cast<int>(wcslen(item->szText)), &extent);
+        GetTextExtentPoint32W(WorkDC(), item->szText, static_cast<int>(wcslen(item->szText)), &extent);
         int w = m_style.rcContent.left + extent.cx + 11;
         if (HasArrow(*this, m_hCurMenu, item->nPosition))
             w += m_bmArrow.bmWidth;

@@ -52,6 +52,13 @@ CSkinMenuMgr::CSkinMenuMgr()
                               FF_SWISS | DEFAULT_PITCH, L"宋体");
 }
 
+HDC CSkinMenuMgr::WorkDC()
+{
+    if (!m_hWorkDC)
+        m_hWorkDC = CreateCompatibleDC(nullptr);
+    return m_hWorkDC;
+}
+
 void CSkinMenuMgr::SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSeparator, HBITMAP hArrow)
 {
     LoadImageSize(m_bmpBackground, m_bmBackground, hBackground);
@@ -62,6 +69,7 @@ void CSkinMenuMgr::SetImages(HBITMAP hBackground, HBITMAP hSelected, HBITMAP hSe
     m_keyedSelected.Build(hSelected, m_style.crTransparent);
     m_keyedSeparator.Build(hSeparator, m_style.crTransparent);
     m_keyedArrow.Build(hArrow, m_style.crTransparent);
+    m_pictures.Clear();
 }
 
 bool CSkinMenuMgr::IsSkinItem(ULONG_PTR itemData) const
@@ -178,8 +186,12 @@ LRESULT CALLBACK CallWndProcHook(int nCode, WPARAM wParam, LPARAM lParam)
     CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
     if (nCode == HC_ACTION && mgr->m_bActive) {
         const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        // Attached at WM_NCCREATE, the window's first frame computation is
+        // already the skin's: setting the shape later moves no client and
+        // sends no WM_MOVE and WM_SIZE (every message costs both hooks).
         // 0x01E2: sent to popup menu windows by some systems before they show.
-        if ((cwp->message == WM_CREATE || cwp->message == 0x01E2) && IsPopupMenuWindow(cwp->hwnd))
+        const UINT message = cwp->message;
+        if ((message == WM_NCCREATE || message == WM_CREATE || message == 0x01E2) && IsPopupMenuWindow(cwp->hwnd))
             mgr->AttachMenuWnd(cwp->hwnd, SkinMenuWndProc);
     }
     return CallNextHookEx(g_hCallWndProcHook, nCode, wParam, lParam);

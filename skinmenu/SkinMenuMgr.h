@@ -57,6 +57,8 @@ public:
     BITMAP m_bmBackground{}, m_bmSelected{}, m_bmSeparator{}, m_bmArrow{};
     // The same pictures for drawing with the colour key (items and arrow).
     CSkinKeyedImage m_keyedBackground, m_keyedSelected, m_keyedSeparator, m_keyedArrow;
+    // Frame, shape and background last made for a menu window's size.
+    CSkinMenuPictures m_pictures;
     HWND m_hOwnerWnd = nullptr;
     BOOL m_bSystemMenu = FALSE;
     HMENU m_hRootMenu = nullptr;
@@ -64,8 +66,14 @@ public:
     int m_nMaxItemWidth = 0;
     HFONT m_hMenuFont = nullptr;
 
+    // A memory DC with its own default font and no picture of its own:
+    // items are measured on it and finished pictures copied through it.
+    // Made once (each new DC costs a trip to the system); null if it cannot be.
+    HDC WorkDC();
+
 private:
     CSkinMenuMgr();
+    HDC m_hWorkDC = nullptr;
 };
 
 // Null while the hook is not installed.

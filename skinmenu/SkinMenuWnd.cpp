@@ -58,6 +58,43 @@ LRESULT Detach(CSkinMenuWnd* wnd, HWND hWnd, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(oldProc, hWnd, WM_NCDESTROY, wParam, lParam);
 }
 
+CSkinMenuWnd* MappedObject(HWND hWnd)
+{
+    auto& windows = CSkinMenuMgr::GetInstance()->m_mapMenuWnd;
+    auto it = windows.find(hWnd);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+// Found through the window's property; a message sent while the window
+// handles one of its own (what the system does for its frame, style and
+// layout) keeps the object found for that one: asking for the property
+// is a trip to the wine server at every message.
+CSkinMenuWnd* FindObject(HWND hWnd)
+{
+    CSkinMenuWnd* mapped = MappedObject(hWnd);
+    if (mapped && mapped->m_nBusy > 0)
+        return mapped;
+    return static_cast<CSkinMenuWnd*>(GetPropW(hWnd, kSkinMenuProp));
+}
+
+// Counts a message of the window while it is handled. A window destroyed
+// meanwhile has taken its object along: nothing is counted back then.
+class BusyWindow {
+public:
+    BusyWindow(CSkinMenuWnd* wnd, HWND hWnd) : m_wnd(wnd), m_hWnd(hWnd) { ++m_wnd->m_nBusy; }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    ~BusyWindow()
+    {
+        if (MappedObject(m_hWnd) == m_wnd)
+            --m_wnd->m_nBusy;
+    }
+
+private:
+    CSkinMenuWnd* m_wnd;
+    HWND m_hWnd;
+};
+
 LRESULT HandleSkinned(CSkinMenuWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result;
@@ -202,7 +239,7 @@ void CSkinMenuMgr::AttachMenuWnd(HWND hWnd, WNDPROC pfnNewProc)
 
 LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* wnd = static_cast<CSkinMenuWnd*>(GetPropW(hWnd, kSkinMenuProp));
+    auto* wnd = FindObject(hWnd);
     if (!wnd)
         return 0;  // no object to pass the message on with
     // A window going while the skin is off still takes its object along:
@@ -210,6 +247,7 @@ LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     // given the same handle would never be skinned.
     if (message == WM_NCDESTROY)
         return Detach(wnd, hWnd, wParam, lParam);
+    const BusyWindow busy(wnd, hWnd);
     if (!CSkinMenuMgr::GetInstance()->m_bActive)
         return wnd->CallOldProc(message, wParam, lParam);
     try {

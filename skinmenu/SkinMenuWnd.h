@@ -2,12 +2,13 @@
 // border replaced by a frame band painted from the background image, its
 // shape cut by the colour key, its background painted behind the items.
 // The manager's window map owns it; the window finds it through the
-// property kSkinMenuProp.
+// property kSkinMenuProp (inside one of its own messages, through the map).
 #pragma once
 
 #include <windows.h>
 
 #include "Gdi.h"
+#include "SkinMenuPictures.h"
 #include "SkinMenuStyle.h"
 
 #include <vector>
@@ -40,6 +41,8 @@ public:
     void FollowSize();
     void PaintFrame(HDC hDC);                    // null: the window's own DC
     void PaintBackground(HDC hDC);               // null: the client DC
+    // A new client background picture of `client` size into m_hbmClient.
+    void ComposeBackground(HDC ref, SIZE client);
     void DrawBackgroundImage(HDC hDC);
     // After the menu's own WM_PAINT: the background again where no item is.
     void RepaintAroundItems();
@@ -51,8 +54,8 @@ public:
     WNDPROC m_pfnOldProc;
     SkinMenuStyle m_style;
     RECT m_rcClient{};
-    CBitmap m_hbmClient;                         // last painted client background
-    CBitmap m_hbmFrame;                          // window-sized frame picture
+    CSharedBitmap m_hbmClient;                   // last painted client background
+    CSharedBitmap m_hbmFrame;                    // window-sized frame picture
     COLORREF m_crFill;
     // The menu the window shows, as it was created with it; null: ask the window.
     HMENU m_hMenu = nullptr;
@@ -61,6 +64,8 @@ public:
     SIZE m_sizeShape{};
     // Inside a WM_WINDOWPOSCHANGED that may change the window's size.
     bool m_bResizing = false;
+    // Messages of the window being handled, nested ones included.
+    int m_nBusy = 0;
 };
 
 // One copy of an edge strip: at `offset` from the edge's start, the

@@ -632,6 +632,73 @@ TEST_F(SkinMenuWindow, PrintDrawsTheFrameAroundWhatTheMenuPrinted)
     }
 }
 
+// Menu windows shown from hidden, as a menu shows: every one of a size gets
+// the pictures made for the first, until the images change.
+TEST_F(SkinMenuWindow, WindowsShownAtOneSizeShareTheirPicturesUntilTheImagesChange)
+{
+    struct Shown {
+        HWND hWnd;
+        int w, h;
+    };
+    const auto show = [&](int w, int h) {
+        // Created without area, as a menu window is.
+        HWND hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kClass, L"", WS_POPUP, 200, 150, 0, 0, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        windows.push_back(hWnd);
+        mgr->AttachMenuWnd(hWnd, SkinMenuWndProc);
+        SetWindowPos(hWnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // The window grows by the frame band its class has no border for.
+        RECT rc{};
+        GetWindowRect(hWnd, &rc);
+        return Shown{hWnd, static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top)};
+    };
+    const auto frameOf = [&](const Shown& s) { return Object(s.hWnd)->m_hbmFrame.GetSafeHandle(); };
+    const auto erase = [&](const Shown& s) {
+        HDC dc = GetDC(s.hWnd);
+        SendMessageW(s.hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(s.hWnd, dc);
+        return Object(s.hWnd)->m_hbmClient.GetSafeHandle();
+    };
+    const auto expectImageFrame = [&](const Shown& s) {
+        Pixels frame(frameOf(s));
+        ExpectFrameAround([&](int x, int y) { return frame.At(x, y); }, s.w, s.h,
+                          [](int, int) { return CLR_INVALID; });
+        ExpectRegion(s.hWnd, s.w, s.h, [&](int x, int y) { return KeptByImage(x, y, s.w, s.h); });
+    };
+    const Shown wider = show(40, 100);
+    const Shown first = show(30, 100), second = show(30, 100);
+    ASSERT_EQ(second.w, first.w);
+    ASSERT_EQ(second.h, first.h);
+    ASSERT_NE(frameOf(second), nullptr);
+    EXPECT_EQ(frameOf(second), frameOf(first));
+    expectImageFrame(first);
+    expectImageFrame(second);
+    // Another size has pictures of its own.
+    ASSERT_NE(wider.w, first.w);
+    EXPECT_NE(frameOf(wider), frameOf(first));
+    expectImageFrame(wider);
+    EXPECT_NE(erase(wider), erase(first));
+    EXPECT_EQ(erase(second), erase(first));
+
+    // New images: a window of the first size shows them, not the old ones.
+    const COLORREF plain = RGB(10, 20, 30);
+    Dib solid(kIw, kIh, plain);
+    mgr->SetImages(solid.bitmap, selected->bitmap, separator->bitmap, nullptr);
+    const Shown renewed = show(30, 100);
+    ASSERT_EQ(renewed.w, first.w);
+    Pixels frame(frameOf(renewed));
+    int wrong = 0;
+    for (int y = 0; y < renewed.h; ++y)
+        for (int x = 0; x < renewed.w; ++x)
+            if (InBand(x, y, renewed.w, renewed.h) && frame.At(x, y) != plain && ++wrong <= 5)
+                ADD_FAILURE() << "frame at " << x << "," << y << ": " << std::hex << frame.At(x, y);
+    ExpectRegion(renewed.hWnd, renewed.w, renewed.h, [](int, int) { return true; });
+    Pixels background(erase(renewed));
+    EXPECT_EQ(background.At(0, 0), plain);
+    EXPECT_EQ(background.At(renewed.w - 7, renewed.h - 7), plain);
+    UseImage(true);
+}
+
 // Real "#32768" windows, attached through the manager's hook.
 class SkinMenuHook : public SkinMenuWindow {
 protected:
