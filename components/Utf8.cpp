@@ -69,12 +69,14 @@ size_t decodeOne(std::string_view s, size_t i, char32_t& c)
 
 }  // namespace
 
-std::string ToUtf8(std::u16string_view text)
+void AppendUtf8(std::string& out, std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size() * 3 / 2);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (c < 0x80) {  // most of any SQL text and result
+            out += static_cast<char>(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -84,6 +86,13 @@ std::string ToUtf8(std::u16string_view text)
         }
         appendUtf8(out, c);
     }
+}
+
+std::string ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3 / 2);
+    AppendUtf8(out, text);
     return out;
 }
 

@@ -7,4 +7,6 @@
 #include <string_view>
 
 std::string ToUtf8(std::u16string_view text);
+// ToUtf8 onto the end of a buffer that is reused, so that its room is too.
+void AppendUtf8(std::string& out, std::u16string_view text);
 std::u16string FromUtf8(std::string_view bytes);

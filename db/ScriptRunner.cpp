@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "SqlText.h"
+#include "StatementSplitter.h"
 
 #include <utility>
 
@@ -72,14 +73,12 @@ void runStatement(CppSQLite3DB& db, CppSQLite3Query& query, const std::u16string
 
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script)
 {
-    std::vector<std::u16string> pieces;
-    SplitString(std::move(script), u';', pieces);
-
     std::u16string out;
     CppSQLite3Query query;  // reused by every SELECT of the run
-    for (std::u16string& piece : pieces) {
+    StatementSplitter statements(script);
+    std::u16string_view piece;
+    while (statements.next(piece)) {
         const std::u16string statement = FormStatement(piece);
-        piece = std::u16string();  // the script's copy is not needed twice
         if (statement == u";")
             continue;
         try {

@@ -81,12 +81,51 @@ TEST_F(RunScriptTest, SixCharactersMakeAQuery)
               u"selectx 1;执行失败。原因：near \"selectx\": syntax error \r\n");
 }
 
-TEST_F(RunScriptTest, ASemicolonInsideALiteralSplitsTheStatement)
+TEST_F(RunScriptTest, ASemicolonInsideACommentStringNameOrTriggerDoesNotEndTheStatement)
 {
-    EXPECT_EQ(RunScript(db, u"insert into t values(9, 'a;b')"),
-              u"insert into t values(9, 'a;执行失败。原因：unrecognized token: \"'a;\" \r\n"
-              u"b');执行失败。原因：near \"b\": syntax error \r\n");
-    EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 9"), 0);
+    struct Case {
+        const char* what;
+        const char16_t* script;
+        const char16_t* report;
+        const char16_t* check;  // a count that shows what ran
+        int count;
+    } cases[] = {
+        {"line comment", u"delete from t -- 删除旧数据; 只删一行\r\nwhere a=1;",
+         u"delete from t -- 删除旧数据; 只删一行\r\nwhere a=1; 执行成功。\r\n",
+         u"select count(*) from t", 1},
+        {"string", u"insert into t values(9, '备注; delete from t; 结束')",
+         u"insert into t values(9, '备注; delete from t; 结束'); 执行成功。\r\n",
+         u"select count(*) from t where b = '备注; delete from t; 结束'", 1},
+        {"quoted names", u"create table \"x;y\"([a;b], `c;d`); select [a;b], `c;d` from \"x;y\";",
+         u"create table \"x;y\"([a;b], `c;d`); 执行成功。\r\n"
+         u"select [a;b], `c;d` from \"x;y\"; 执行成功。\r\n",
+         u"select count(*) from \"x;y\"", 0},
+        {"block comment over lines", u"update t /* a;\r\nb; */ set b = 'c' where a = 1;",
+         u"update t /* a;\r\nb; */ set b = 'c' where a = 1; 执行成功。\r\n",
+         u"select count(*) from t where b = 'c'", 1},
+        {"trigger",
+         u"create trigger tr after insert on t begin\r\n"
+         u"  update t set b = 'new' where a = new.a;\r\n  insert into t values(0, 'log');\r\nend;\r\n"
+         u"insert into t values(7, null);",
+         u"create trigger tr after insert on t begin\r\n"
+         u"  update t set b = 'new' where a = new.a;\r\n  insert into t values(0, 'log');\r\nend; 执行成功。\r\n"
+         u"insert into t values(7, null); 执行成功。\r\n",
+         u"select count(*) from t where b in ('new', 'log')", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_EQ(RunScript(db, c.script), c.report);
+        EXPECT_EQ(db.execScalar(c.check), c.count);
+    }
+}
+
+TEST_F(RunScriptTest, TextLeftIncompleteAtTheEndRunsAsItStands)
+{
+    EXPECT_EQ(RunScript(db, u"select 1; insert into t values(9, 'a;b"),
+              u"select 1; 执行成功。\r\n1 \r\n1 \r\n"
+              u"insert into t values(9, 'a;b;执行失败。原因：unrecognized token: \"'a;b;\" \r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
 }
 
 TEST_F(RunScriptTest, RowsReadBeforeAFailureStay)

@@ -1,0 +1,61 @@
+// Where the statements of a script end. A ';' ends a statement only where
+// the engine judges the text up to it a complete statement: a ';' inside a
+// comment, a quoted string, a quoted name ("x", `x`, [x]) or the body of a
+// CREATE TRIGGER does not.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Scans a script from one statement's start for the ';' that completes it.
+// Resumable: a scan may stop at a limit (the loader goes line by line) and
+// go on from there with what it had seen (an open quote, a trigger's head).
+class StatementScanner {
+public:
+    static constexpr size_t npos = std::u16string_view::npos;
+
+    explicit StatementScanner(std::u16string_view script) : m_script(script) {}
+
+    // A new statement starts at pos; anything open before it is forgotten.
+    void restart(size_t pos);
+
+    // The position of the ';' before `limit` that completes the statement
+    // (the next one starts after it), or npos when none does: the scan goes
+    // on from `limit` at the next call.
+    size_t scan(size_t limit);
+
+    size_t statementStart() const { return m_start; }
+
+private:
+    enum class Mode { Code, LineComment, BlockComment, Quoted };
+
+    void scanCode(size_t limit);
+    void scanOpen(size_t limit);
+    void scanWord();
+    bool engineSaysComplete(size_t semicolon);
+
+    std::u16string_view m_script;
+    size_t m_start = 0;
+    size_t m_pos = 0;
+    Mode m_mode = Mode::Code;
+    char16_t m_closing = 0;  // the quote that ends Mode::Quoted
+    int m_head = 0;          // how far the statement's head matches CREATE TRIGGER
+    bool m_afterEnd = false; // the last token of a trigger was END
+    std::string m_check;     // the engine's check reads UTF-8; reused
+};
+
+// The pieces of a whole script: the text after each complete statement's
+// ';' up to the next one's, without the ';'; the rest of the script after
+// the last one (possibly empty, possibly incomplete) is the last piece.
+class StatementSplitter {
+public:
+    explicit StatementSplitter(std::u16string_view script) : m_script(script), m_scanner(script) {}
+
+    // False when every piece has been given.
+    bool next(std::u16string_view& piece);
+
+private:
+    std::u16string_view m_script;
+    StatementScanner m_scanner;
+    bool m_done = false;
+};
