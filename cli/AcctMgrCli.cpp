@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,47 @@ std::optional<Options> parse(const std::vector<std::u16string>& args)
         return o;
     return std::nullopt;
 }
+
+// Standard input in large reads: a character at a time costs a fifth of a
+// run of small statements.
+std::string readAll(std::istream& in)
+{
+    std::string bytes;
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer)
+        return bytes;
+    std::vector<char> chunk(size_t(1) << 16);
+    std::streamsize got;
+    while ((got = buffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()))) > 0)
+        bytes.append(chunk.data(), static_cast<size_t>(got));
+    return bytes;
+}
+
+// The result text as UTF-8, written on as the runner makes it, gathered
+// into writes of some 64 KiB: memory stays flat whatever the size of the
+// result, and a script of small statements is not one write per statement.
+class Utf8Output : public ScriptOutput {
+public:
+    explicit Utf8Output(std::ostream& out) : m_out(out) { m_bytes.reserve(kWrite + kWrite / 2); }
+
+    void write(std::u16string_view text) override
+    {
+        AppendUtf8(m_bytes, text);
+        if (m_bytes.size() >= kWrite)
+            flush();
+    }
+
+    void flush()
+    {
+        m_out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        m_bytes.clear();
+    }
+
+private:
+    static constexpr size_t kWrite = size_t(1) << 16;
+    std::ostream& m_out;
+    std::string m_bytes;
+};
 
 class Cli {
 public:
@@ -125,8 +167,7 @@ bool Cli::openDatabase(const Options& o)
 std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
 {
     if (file == u"-") {
-        std::string bytes{std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>()};
-        std::u16string text = FromUtf8(bytes);
+        std::u16string text = FromUtf8(readAll(m_in));
         // Editors on Windows often start UTF-8 with a mark; it is no SQL.
         if (!text.empty() && text[0] == u'\uFEFF')
             text.erase(0, 1);
@@ -154,8 +195,11 @@ int Cli::runScript(const Options& o)
         return kFailed;
     if (!openDatabase(o))
         return kFailed;
-    if (!script->empty())
-        m_out << ToUtf8(RunScript(m_db, std::move(*script)));
+    if (!script->empty()) {
+        Utf8Output output(m_out);
+        RunScript(m_db, *script, output);
+        output.flush();
+    }
     return kDone;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -105,8 +106,15 @@ public:
 
 private:
     void checkDB() const;
-    sqlite3_stmt* compile(const char16_t* sql, const char16_t** tail);
+    bool toEngineText(const char16_t* sql, std::u16string_view& text);
+    template <class Char>
+    sqlite3_stmt* compile(const Char*& rest, const Char* end);
+    template <class Char>
+    CppSQLite3Query query(const Char* sql, const Char* end);
+    template <class Char>
+    int execAll(const Char* rest, const Char* end);
 
     sqlite3* m_pDB = nullptr;
     int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
+    std::string m_strSql;  // the statement text being compiled, UTF-8
 };

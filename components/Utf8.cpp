@@ -4,34 +4,24 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t c)
+char* encodeUtf8(char* p, char32_t c)
 {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-void appendUtf16(std::u16string& out, char32_t c)
-{
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
+    return p;
 }
 
 // Length of the well-formed UTF-8 sequence at s[i] and its value; 0 when the
@@ -71,21 +61,28 @@ size_t decodeOne(std::string_view s, size_t i, char32_t& c)
 
 void AppendUtf8(std::string& out, std::u16string_view text)
 {
+    // Written through a pointer into room for the longest form (3 bytes a
+    // code unit), then cut to size: this runs on every statement and row.
+    const size_t used = out.size();
+    out.resize(used + 3 * text.size());
+    char* const begin = &out[0];
+    char* p = begin + used;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c < 0x80) {  // most of any SQL text and result
-            out += static_cast<char>(c);
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
+            ++i;  // two code units, four bytes: within the room of two
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacement;
         }
-        appendUtf8(out, c);
+        p = encodeUtf8(p, c);
     }
+    out.resize(static_cast<size_t>(p - begin));
 }
 
 std::string ToUtf8(std::u16string_view text)
@@ -98,18 +95,30 @@ std::string ToUtf8(std::u16string_view text)
 
 std::u16string FromUtf8(std::string_view bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
+    std::u16string out(bytes.size(), u'\0');  // never more code units than bytes
+    size_t used = 0;
     for (size_t i = 0; i < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out[used++] = b;
+            ++i;
+            continue;
+        }
         char32_t c;
         const size_t len = decodeOne(bytes, i, c);
         if (len == 0) {
-            out += static_cast<char16_t>(kReplacement);
+            out[used++] = static_cast<char16_t>(kReplacement);
             ++i;
+        } else if (c < 0x10000) {
+            out[used++] = static_cast<char16_t>(c);
+            i += len;
         } else {
-            appendUtf16(out, c);
+            c -= 0x10000;
+            out[used++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            out[used++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
             i += len;
         }
     }
+    out.resize(used);
     return out;
 }

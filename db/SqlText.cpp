@@ -14,7 +14,7 @@ bool IsSqlSpace(char16_t c)
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::u16string TrimSpace(std::u16string_view text)
+std::u16string_view TrimSpaceView(std::u16string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -22,7 +22,12 @@ std::u16string TrimSpace(std::u16string_view text)
         ++begin;
     while (end > begin && IsSqlSpace(text[end - 1]))
         --end;
-    return std::u16string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+std::u16string TrimSpace(std::u16string_view text)
+{
+    return std::u16string(TrimSpaceView(text));
 }
 
 std::u16string FormStatement(std::u16string_view piece)

@@ -9,6 +9,7 @@
 // Unicode white space (what the runner and the loader trim).
 bool IsSqlSpace(char16_t c);
 std::u16string TrimSpace(std::u16string_view text);
+std::u16string_view TrimSpaceView(std::u16string_view text);
 
 // One statement from the text before a ';': without its surrounding white
 // space, ending in the ';' (so white space alone gives ";").

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <array>
+
 namespace {
 
 // The engine's own white space: other blanks (U+3000, ...) are name
@@ -13,10 +15,21 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
 }
 
+// The engine's name characters: ASCII letters, digits, '_', '$', and every
+// character beyond ASCII. A table: this runs on every character of a script.
+constexpr std::array<bool, 128> asciiWordChars()
+{
+    std::array<bool, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<size_t>(c)] = c == '_' || c == '$' || (c >= '0' && c <= '9') ||
+                                        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return table;
+}
+constexpr std::array<bool, 128> kAsciiWordChars = asciiWordChars();
+
 bool isWordChar(char16_t c)
 {
-    return c >= 0x80 || c == u'_' || c == u'$' || (c >= u'0' && c <= u'9') ||
-           (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return c >= 0x80 || kAsciiWordChars[c];
 }
 
 bool isQuote(char16_t c)
@@ -66,6 +79,7 @@ void StatementScanner::restart(size_t pos)
     m_start = m_pos = pos;
     m_mode = Mode::Code;
     m_head = 0;
+    m_mayBeTrigger = false;
     m_afterEnd = false;
 }
 
@@ -74,6 +88,22 @@ bool StatementScanner::engineSaysComplete(size_t semicolon)
     m_check.clear();
     AppendUtf8(m_check, m_script.substr(m_start, semicolon + 1 - m_start));
     return sqlite3_complete(m_check.c_str()) != 0;
+}
+
+// Whether the ';' at `semicolon`, outside quotes and comments, completes the
+// statement. Only a statement led by CREATE or EXPLAIN can be a trigger,
+// whose body's ';' end nothing: the engine judges those. For any other, a
+// ';' outside quotes and comments is an end, and the engine would say so
+// too: asking it there would cost a copy of every statement. Within a
+// trigger only "END ;" can finish it: asking the engine at every ';' of a
+// trigger that lacks its END would read the rest of the script once per ';'.
+bool StatementScanner::endsHere(size_t semicolon)
+{
+    if (m_head == kOther && !m_mayBeTrigger)
+        return true;
+    if (m_head == kTrigger && !m_afterEnd)
+        return false;
+    return engineSaysComplete(semicolon);
 }
 
 // Inside a comment or quote: on to its end, or to the limit.
@@ -97,6 +127,8 @@ void StatementScanner::scanWord()
     while (m_pos < m_script.size() && isWordChar(m_script[m_pos]))
         ++m_pos;
     const std::u16string_view word = m_script.substr(begin, m_pos - begin);
+    if (m_head == 0)
+        m_mayBeTrigger = sameWord(word, "CREATE") || sameWord(word, "EXPLAIN");
     m_head = nextHead(m_head, word);
     m_afterEnd = m_head == kTrigger && sameWord(word, "END");
 }
@@ -145,11 +177,8 @@ size_t StatementScanner::scan(size_t limit)
         scanCode(limit);
         if (m_pos >= limit || m_script[m_pos] != u';' || m_mode != Mode::Code)
             continue;
-        // Only "END ;" can finish a trigger: elsewhere in one the engine
-        // would say no, and asking it at every ';' of a trigger that lacks
-        // its END would read the rest of the script once per ';'.
         const size_t semicolon = m_pos;
-        if ((m_head != kTrigger || m_afterEnd) && engineSaysComplete(semicolon)) {
+        if (endsHere(semicolon)) {
             restart(semicolon + 1);
             return semicolon;
         }

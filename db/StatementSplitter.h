@@ -32,6 +32,7 @@ private:
     void scanCode(size_t limit);
     void scanOpen(size_t limit);
     void scanWord();
+    bool endsHere(size_t semicolon);
     bool engineSaysComplete(size_t semicolon);
 
     std::u16string_view m_script;
@@ -40,7 +41,8 @@ private:
     Mode m_mode = Mode::Code;
     char16_t m_closing = 0;  // the quote that ends Mode::Quoted
     int m_head = 0;          // how far the statement's head matches CREATE TRIGGER
-    bool m_afterEnd = false; // the last token of a trigger was END
+    bool m_mayBeTrigger = false;  // the statement's first word is CREATE or EXPLAIN
+    bool m_afterEnd = false;      // the last token of a trigger was END
     std::string m_check;     // the engine's check reads UTF-8; reused
 };
 
