@@ -84,13 +84,13 @@ std::string readAll(std::istream& in)
 // The result text as UTF-8, written on as the runner makes it, gathered
 // into writes of some 64 KiB: memory stays flat whatever the size of the
 // result, and a script of small statements is not one write per statement.
-class Utf8Output : public ScriptOutput {
+class Utf8Output : public Utf8ScriptOutput {
 public:
     explicit Utf8Output(std::ostream& out) : m_out(out) { m_bytes.reserve(kWrite + kWrite / 2); }
 
-    void write(std::u16string_view text) override
+    void write(std::string_view text) override
     {
-        AppendUtf8(m_bytes, text);
+        m_bytes += text;
         if (m_bytes.size() >= kWrite)
             flush();
     }

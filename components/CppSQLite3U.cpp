@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -174,6 +175,26 @@ const char16_t* CppSQLite3Query::fieldValue(int col) const
     checkRow();
     checkColumn(col);
     return text16(m_pVM, col);
+}
+
+std::string_view CppSQLite3Query::fieldValueUtf8(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, col));
+    if (!text)
+        return {};
+    const size_t size = static_cast<size_t>(sqlite3_column_bytes(m_pVM, col));
+    const void* nul = std::memchr(text, 0, size);
+    return {text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size};
+}
+
+std::string_view CppSQLite3Query::fieldNameUtf8(int col) const
+{
+    checkVM();
+    checkColumn(col);
+    const char* name = sqlite3_column_name(m_pVM, col);
+    return name ? std::string_view(name) : std::string_view();
 }
 
 const char16_t* CppSQLite3Query::fieldValue(const char16_t* name) const

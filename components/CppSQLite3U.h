@@ -50,6 +50,10 @@ public:
     // the empty text.
     const char16_t* fieldValue(int col) const;
     const char16_t* fieldValue(const char16_t* name) const;
+    // The same as the engine keeps it, UTF-8, without a conversion; up to
+    // a NUL like fieldValue. Not checked to be UTF-8.
+    std::string_view fieldValueUtf8(int col) const;
+    std::string_view fieldNameUtf8(int col) const;
     bool fieldIsNull(int col) const;
 
     int getIntField(const char16_t* name, int nullValue = 0) const;

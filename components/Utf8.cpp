@@ -85,6 +85,32 @@ void AppendUtf8(std::string& out, std::u16string_view text)
     out.resize(static_cast<size_t>(p - begin));
 }
 
+void AppendValidUtf8(std::string& out, std::string_view bytes)
+{
+    // Room for the worst case, a replacement (3 bytes) for every byte.
+    const size_t used = out.size();
+    out.resize(used + 3 * bytes.size());
+    char* const begin = &out[0];
+    char* p = begin + used;
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            *p++ = bytes[i++];
+            continue;
+        }
+        char32_t c;
+        const size_t len = decodeOne(bytes, i, c);
+        if (len == 0) {
+            p = encodeUtf8(p, kReplacement);
+            ++i;
+        } else {
+            for (size_t k = 0; k < len; ++k)
+                *p++ = bytes[i + k];
+            i += len;
+        }
+    }
+    out.resize(static_cast<size_t>(p - begin));
+}
+
 std::string ToUtf8(std::u16string_view text)
 {
     std::string out;

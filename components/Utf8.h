@@ -9,4 +9,7 @@
 std::string ToUtf8(std::u16string_view text);
 // ToUtf8 onto the end of a buffer that is reused, so that its room is too.
 void AppendUtf8(std::string& out, std::u16string_view text);
+// Bytes that should be UTF-8 onto the end of a buffer: every byte that is
+// not part of a well-formed sequence becomes U+FFFD, as in FromUtf8.
+void AppendValidUtf8(std::string& out, std::string_view bytes);
 std::u16string FromUtf8(std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include "SqlText.h"
 #include "StatementSplitter.h"
+#include "Utf8.h"
 
 #include <utility>
 
@@ -23,8 +24,46 @@ size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16
 
 namespace {
 
-const char16_t kSucceeded[] = u" 执行成功。\r\n";
-const char16_t kFailed[] = u"执行失败。原因：";
+// The texts of the report and how a row's values join it, for each form of
+// the text.
+template <class Char>
+struct ReportText;
+
+template <>
+struct ReportText<char16_t> {
+    static constexpr std::u16string_view kSucceeded = u" 执行成功。\r\n";
+    static constexpr std::u16string_view kFailed = u"执行失败。原因：";
+    static constexpr std::u16string_view kFailedEnd = u" \r\n";
+    static constexpr std::u16string_view kLineEnd = u"\r\n";
+
+    static void append(std::u16string& out, std::u16string_view text) { out += text; }
+    static void appendName(std::u16string& out, const CppSQLite3Query& q, int col)
+    {
+        out += q.fieldName(col);
+    }
+    static void appendValue(std::u16string& out, const CppSQLite3Query& q, int col)
+    {
+        out += q.fieldValue(col);
+    }
+};
+
+template <>
+struct ReportText<char> {
+    static constexpr std::string_view kSucceeded = u8" 执行成功。\r\n";
+    static constexpr std::string_view kFailed = u8"执行失败。原因：";
+    static constexpr std::string_view kFailedEnd = " \r\n";
+    static constexpr std::string_view kLineEnd = "\r\n";
+
+    static void append(std::string& out, std::u16string_view text) { AppendUtf8(out, text); }
+    static void appendName(std::string& out, const CppSQLite3Query& q, int col)
+    {
+        AppendValidUtf8(out, q.fieldNameUtf8(col));
+    }
+    static void appendValue(std::string& out, const CppSQLite3Query& q, int col)
+    {
+        AppendValidUtf8(out, q.fieldValueUtf8(col));
+    }
+};
 
 // Rows are handed on once this much text is waiting, so that a large
 // result is never held whole by the runner.
@@ -32,9 +71,12 @@ constexpr size_t kChunkChars = 32 * 1024;
 
 // One run: the statement being run and the text not yet handed on, both
 // reused from statement to statement.
+template <class Char>
 class Runner {
 public:
-    Runner(CppSQLite3DB& db, ScriptOutput& output) : m_db(db), m_output(output)
+    using Text = ReportText<Char>;
+
+    Runner(CppSQLite3DB& db, BasicScriptOutput<Char>& output) : m_db(db), m_output(output)
     {
         m_text.reserve(kChunkChars + 4096);
     }
@@ -48,13 +90,14 @@ private:
     void handOn();
 
     CppSQLite3DB& m_db;
-    ScriptOutput& m_output;
+    BasicScriptOutput<Char>& m_output;
     CppSQLite3Query m_query;  // reused by every SELECT of the run
     std::u16string m_statement;
-    std::u16string m_text;
+    std::basic_string<Char> m_text;
 };
 
-void Runner::handOn()
+template <class Char>
+void Runner<Char>::handOn()
 {
     if (m_text.empty())
         return;
@@ -62,36 +105,39 @@ void Runner::handOn()
     m_text.clear();
 }
 
-void Runner::appendSucceeded()
+template <class Char>
+void Runner<Char>::appendSucceeded()
 {
-    m_text += m_statement;
-    m_text += kSucceeded;
+    Text::append(m_text, m_statement);
+    m_text += Text::kSucceeded;
 }
 
 // The header line, then one line per row; each value followed by a blank.
-void Runner::appendRows()
+template <class Char>
+void Runner<Char>::appendRows()
 {
     if (m_query.eof())
         return;
     const int columns = m_query.numFields();
     for (int i = 0; i < columns; ++i) {
-        m_text += m_query.fieldName(i);
-        m_text += u' ';
+        Text::appendName(m_text, m_query, i);
+        m_text += Char(' ');
     }
-    m_text += u"\r\n";
+    m_text += Text::kLineEnd;
     while (!m_query.eof()) {
         for (int i = 0; i < columns; ++i) {
-            m_text += m_query.fieldValue(i);
-            m_text += u' ';
+            Text::appendValue(m_text, m_query, i);
+            m_text += Char(' ');
         }
-        m_text += u"\r\n";
+        m_text += Text::kLineEnd;
         if (m_text.size() >= kChunkChars)
             handOn();
         m_query.nextRow();
     }
 }
 
-void Runner::runStatement()
+template <class Char>
+void Runner<Char>::runStatement()
 {
     if (UpperPrefix(m_statement, 6) == u"SELECT") {
         m_query = m_db.execQuery(m_statement.c_str());
@@ -106,7 +152,8 @@ void Runner::runStatement()
     }
 }
 
-void Runner::run(std::u16string_view script)
+template <class Char>
+void Runner<Char>::run(std::u16string_view script)
 {
     StatementSplitter statements(script);
     std::u16string_view piece;
@@ -118,10 +165,10 @@ void Runner::run(std::u16string_view script)
         try {
             runStatement();
         } catch (const CppSQLite3Exception& e) {
-            m_text += m_statement;
-            m_text += kFailed;
-            m_text += e.errorMessage();
-            m_text += u" \r\n";
+            Text::append(m_text, m_statement);
+            m_text += Text::kFailed;
+            Text::append(m_text, e.errorMessage());
+            m_text += Text::kFailedEnd;
         }
         handOn();
     }
@@ -137,7 +184,12 @@ public:
 
 void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
 {
-    Runner(db, output).run(script);
+    Runner<char16_t>(db, output).run(script);
+}
+
+void RunScript(CppSQLite3DB& db, std::u16string_view script, Utf8ScriptOutput& output)
+{
+    Runner<char>(db, output).run(script);
 }
 
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script)

@@ -15,18 +15,27 @@ size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16
 // Takes the result text as the runner makes it: each statement's blocks in
 // order, as soon as the statement is done, and a large query's rows in
 // pieces of bounded size while they are read.
-class ScriptOutput {
+template <class Char>
+class BasicScriptOutput {
 public:
-    virtual void write(std::u16string_view text) = 0;
+    virtual void write(std::basic_string_view<Char> text) = 0;
 
 protected:
-    ~ScriptOutput() = default;
+    ~BasicScriptOutput() = default;
 };
+
+// The text as the output pane shows it, UTF-16.
+using ScriptOutput = BasicScriptOutput<char16_t>;
+// The same text in UTF-8, the rows as the engine keeps them: no value is
+// turned into UTF-16 and back. Bytes in the database that are not UTF-8
+// come out as U+FFFD.
+using Utf8ScriptOutput = BasicScriptOutput<char>;
 
 // Each statement's success line, header and rows, or failure line with the
 // engine's message, handed to `output` as they are made. A failing statement
 // never stops the run.
 void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
+void RunScript(CppSQLite3DB& db, std::u16string_view script, Utf8ScriptOutput& output);
 
 // The same run, its whole result text at once (the output pane).
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script);

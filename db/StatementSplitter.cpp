@@ -87,6 +87,10 @@ bool StatementScanner::engineSaysComplete(size_t semicolon)
 {
     m_check.clear();
     AppendUtf8(m_check, m_script.substr(m_start, semicolon + 1 - m_start));
+    // The check reads up to a NUL; one inside the text is no token here.
+    for (char& c : m_check)
+        if (c == '\0')
+            c = ' ';
     return sqlite3_complete(m_check.c_str()) != 0;
 }
 

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<std::u16string> Pieces(std::u16string_view script)
 {
     std::vector<std::u16string> pieces;
@@ -61,6 +63,8 @@ TEST(StatementSplitter, OnlyASemicolonThatCompletesAStatementEndsIt)
         {"trigger without END", u"create trigger tr after insert on t begin select 1; select 2;",
          {u"create trigger tr after insert on t begin select 1; select 2;"}},
         {"open block comment", u"a; /* b; c", {u"a", u" /* b; c"}},
+        // The engine's check reads up to a NUL: one in a comment hides nothing.
+        {"NUL in a comment", u"create table a(b) -- \0\n; x"s, {u"create table a(b) -- \0\n"s, u" x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
