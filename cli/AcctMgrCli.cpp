@@ -2,10 +2,12 @@
 
 #include "AccountVerifier.h"
 #include "CppSQLite3U.h"
+#include "ProgressLine.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 #include "Utf8.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -66,19 +68,34 @@ std::optional<Options> parse(const std::vector<std::u16string>& args)
     return std::nullopt;
 }
 
-// Standard input in large reads: a character at a time costs a fifth of a
-// run of small statements.
-std::string readAll(std::istream& in)
+// Standard input, UTF-8, as text: read in large pieces (a character at a
+// time cost a fifth of a run of small statements) and converted as they
+// come, so that the bytes are never held whole beside the text. A leading
+// byte-order mark is dropped: editors on Windows often start UTF-8 with one,
+// and it is no SQL.
+std::u16string readUtf8Text(std::istream& in)
 {
-    std::string bytes;
+    std::u16string text;
     std::streambuf* buffer = in.rdbuf();
     if (!buffer)
-        return bytes;
-    std::vector<char> chunk(size_t(1) << 16);
-    std::streamsize got;
-    while ((got = buffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()))) > 0)
-        bytes.append(chunk.data(), static_cast<size_t>(got));
-    return bytes;
+        return text;
+    constexpr size_t kRead = size_t(1) << 16;
+    std::string chunk(kRead + 4, '\0');  // room for a cut character carried over
+    size_t carried = 0;
+    bool first = true;
+    for (;;) {
+        const std::streamsize got = buffer->sgetn(&chunk[carried], static_cast<std::streamsize>(kRead));
+        const bool more = got == static_cast<std::streamsize>(kRead);  // less only at the end
+        std::string_view bytes(chunk.data(), carried + static_cast<size_t>(got > 0 ? got : 0));
+        if (first && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+            bytes.remove_prefix(3);
+        first = false;
+        const size_t taken = AppendFromUtf8(text, bytes, more);
+        carried = bytes.size() - taken;
+        std::memmove(&chunk[0], bytes.data() + taken, carried);
+        if (!more)
+            return text;
+    }
 }
 
 // The result text as UTF-8, written on as the runner makes it, gathered
@@ -86,7 +103,12 @@ std::string readAll(std::istream& in)
 // result, and a script of small statements is not one write per statement.
 class Utf8Output : public Utf8ScriptOutput {
 public:
-    explicit Utf8Output(std::ostream& out) : m_out(out) { m_bytes.reserve(kWrite + kWrite / 2); }
+    // With a progress line, each statement shows "N of total" on it.
+    Utf8Output(std::ostream& out, ProgressLine* progress, size_t total)
+        : m_out(out), m_progress(progress), m_total(total)
+    {
+        m_bytes.reserve(kWrite + kWrite / 2);
+    }
 
     void write(std::string_view text) override
     {
@@ -95,8 +117,16 @@ public:
             flush();
     }
 
+    void startingStatement(size_t number) override
+    {
+        if (m_progress)
+            m_progress->update(StatementProgressText(number, m_total), ProgressLine::Clock::now());
+    }
+
     void flush()
     {
+        if (m_progress)  // standard output may be the same terminal
+            m_progress->clear();
         m_out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
         m_bytes.clear();
     }
@@ -104,13 +134,16 @@ public:
 private:
     static constexpr size_t kWrite = size_t(1) << 16;
     std::ostream& m_out;
+    ProgressLine* m_progress;
+    size_t m_total;
     std::string m_bytes;
 };
 
 class Cli {
 public:
-    Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb)
-        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb)
+    Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb,
+        bool showProgress)
+        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb), m_showProgress(showProgress)
     {
     }
 
@@ -129,6 +162,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     DefaultDbLookup m_defaultDb;
+    bool m_showProgress;
     CppSQLite3DB m_db;
 };
 
@@ -167,11 +201,7 @@ bool Cli::openDatabase(const Options& o)
 std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
 {
     if (file == u"-") {
-        std::u16string text = FromUtf8(readAll(m_in));
-        // Editors on Windows often start UTF-8 with a mark; it is no SQL.
-        if (!text.empty() && text[0] == u'\uFEFF')
-            text.erase(0, 1);
-        return text;
+        return readUtf8Text(m_in);
     }
     LoadedScript loaded = LoadScriptFile(file);
     switch (loaded.status) {
@@ -196,7 +226,11 @@ int Cli::runScript(const Options& o)
     if (!openDatabase(o))
         return kFailed;
     if (!script->empty()) {
-        Utf8Output output(m_out);
+        std::optional<ProgressLine> progress;
+        if (m_showProgress)
+            progress.emplace(m_err, ProgressLine::Clock::now());
+        Utf8Output output(m_out, progress ? &*progress : nullptr,
+                          progress ? CountStatements(*script) : 0);
         RunScript(m_db, *script, output);
         output.flush();
     }
@@ -251,7 +285,7 @@ int Cli::run(const Options& o)
 }  // namespace
 
 int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, DefaultDbLookup defaultDb)
+                  std::ostream& err, DefaultDbLookup defaultDb, bool showProgress)
 {
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
         out << kUsageText;
@@ -262,7 +296,7 @@ int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std
         err << kUsageText;
         return kUsage;
     }
-    Cli cli(in, out, err, defaultDb);
+    Cli cli(in, out, err, defaultDb, showProgress);
     const int status = cli.run(*options);
     out.flush();
     if (!out) {

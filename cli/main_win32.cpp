@@ -17,5 +17,6 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, LookUpDefaultDb);
+    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, LookUpDefaultDb,
+                         _isatty(_fileno(stderr)) != 0);
 }

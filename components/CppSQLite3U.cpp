@@ -325,14 +325,6 @@ int prepare(sqlite3* db, const char16_t* sql, const char16_t* end, sqlite3_stmt*
     return rc;
 }
 
-bool hasSurrogate(std::u16string_view text)
-{
-    for (char16_t c : text)
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 // The statement text as the engine keeps it, UTF-8, converted here into a
@@ -343,11 +335,8 @@ bool CppSQLite3DB::toEngineText(const char16_t* sql, std::u16string_view& text)
 {
     checkDB();
     text = sql ? sql : u"";
-    if (hasSurrogate(text))
-        return false;
     m_strSql.clear();
-    AppendUtf8(m_strSql, text);
-    return true;
+    return AppendUtf8WithoutSurrogates(m_strSql, text);
 }
 
 template <class Char>

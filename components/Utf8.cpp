@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -57,58 +59,74 @@ size_t decodeOne(std::string_view s, size_t i, char32_t& c)
     return len;
 }
 
+// UTF-16 to UTF-8 through a local buffer appended in pieces (no fill of
+// room that is then overwritten): this runs on every statement and row.
+// With kStopAtSurrogate, false at the first surrogate; else a pair becomes
+// one character and a lone one U+FFFD.
+template <bool kStopAtSurrogate>
+bool appendUtf8(std::string& out, std::u16string_view text)
+{
+    char buffer[1024];
+    size_t used = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (used > sizeof buffer - 4) {
+            out.append(buffer, used);
+            used = 0;
+        }
+        char32_t c = text[i];
+        if (c < 0x80) {
+            buffer[used++] = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (kStopAtSurrogate)
+                return false;
+            if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                ++i;
+            } else {
+                c = kReplacement;
+            }
+        }
+        used = static_cast<size_t>(encodeUtf8(buffer + used, c) - buffer);
+    }
+    out.append(buffer, used);
+    return true;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, std::u16string_view text)
 {
-    // Written through a pointer into room for the longest form (3 bytes a
-    // code unit), then cut to size: this runs on every statement and row.
-    const size_t used = out.size();
-    out.resize(used + 3 * text.size());
-    char* const begin = &out[0];
-    char* p = begin + used;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            *p++ = static_cast<char>(c);
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;  // two code units, four bytes: within the room of two
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        p = encodeUtf8(p, c);
-    }
-    out.resize(static_cast<size_t>(p - begin));
+    appendUtf8<false>(out, text);
+}
+
+bool AppendUtf8WithoutSurrogates(std::string& out, std::u16string_view text)
+{
+    return appendUtf8<true>(out, text);
 }
 
 void AppendValidUtf8(std::string& out, std::string_view bytes)
 {
-    // Room for the worst case, a replacement (3 bytes) for every byte.
-    const size_t used = out.size();
-    out.resize(used + 3 * bytes.size());
-    char* const begin = &out[0];
-    char* p = begin + used;
+    // Well-formed runs are appended as they stand.
+    size_t run = 0;
     for (size_t i = 0; i < bytes.size();) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            *p++ = bytes[i++];
+            ++i;
             continue;
         }
         char32_t c;
         const size_t len = decodeOne(bytes, i, c);
-        if (len == 0) {
-            p = encodeUtf8(p, kReplacement);
-            ++i;
-        } else {
-            for (size_t k = 0; k < len; ++k)
-                *p++ = bytes[i + k];
+        if (len > 0) {
             i += len;
+            continue;
         }
+        out.append(bytes.data() + run, i - run);
+        out += "\xEF\xBF\xBD";  // U+FFFD
+        run = ++i;
     }
-    out.resize(static_cast<size_t>(p - begin));
+    out.append(bytes.data() + run, bytes.size() - run);
 }
 
 std::string ToUtf8(std::u16string_view text)
@@ -119,32 +137,64 @@ std::string ToUtf8(std::u16string_view text)
     return out;
 }
 
-std::u16string FromUtf8(std::string_view bytes)
+namespace {
+
+// Whether the bytes from i to the end may be the start of a character that
+// the next bytes complete: a lead byte and continuation bytes only, fewer
+// than a character needs at most.
+bool cutCharacter(std::string_view bytes, size_t i)
 {
-    std::u16string out(bytes.size(), u'\0');  // never more code units than bytes
+    if (bytes.size() - i >= 4 || static_cast<unsigned char>(bytes[i]) < 0xC2)
+        return false;
+    for (size_t k = i + 1; k < bytes.size(); ++k)
+        if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+size_t AppendFromUtf8(std::u16string& out, std::string_view bytes, bool more)
+{
+    char16_t buffer[1024];
     size_t used = 0;
-    for (size_t i = 0; i < bytes.size();) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out[used++] = b;
-            ++i;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (used > std::size(buffer) - 2) {
+            out.append(buffer, used);
+            used = 0;
+        }
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            while (i < bytes.size() && used < std::size(buffer) &&
+                   static_cast<unsigned char>(bytes[i]) < 0x80)
+                buffer[used++] = static_cast<unsigned char>(bytes[i++]);
             continue;
         }
         char32_t c;
         const size_t len = decodeOne(bytes, i, c);
         if (len == 0) {
-            out[used++] = static_cast<char16_t>(kReplacement);
+            if (more && cutCharacter(bytes, i))
+                break;  // decoded with the bytes that follow
+            buffer[used++] = static_cast<char16_t>(kReplacement);
             ++i;
         } else if (c < 0x10000) {
-            out[used++] = static_cast<char16_t>(c);
+            buffer[used++] = static_cast<char16_t>(c);
             i += len;
         } else {
             c -= 0x10000;
-            out[used++] = static_cast<char16_t>(0xD800 + (c >> 10));
-            out[used++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            buffer[used++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            buffer[used++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
             i += len;
         }
     }
-    out.resize(used);
+    out.append(buffer, used);
+    return i;
+}
+
+std::u16string FromUtf8(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());  // never more code units than bytes
+    AppendFromUtf8(out, bytes, false);
     return out;
 }

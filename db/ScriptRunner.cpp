@@ -157,11 +157,13 @@ void Runner<Char>::run(std::u16string_view script)
 {
     StatementSplitter statements(script);
     std::u16string_view piece;
+    size_t number = 0;
     while (statements.next(piece)) {
         m_statement.assign(TrimSpaceView(piece));
         m_statement += u';';
         if (m_statement.size() == 1)
             continue;
+        m_output.startingStatement(++number);
         try {
             runStatement();
         } catch (const CppSQLite3Exception& e) {
@@ -181,6 +183,17 @@ public:
 };
 
 }  // namespace
+
+size_t CountStatements(std::u16string_view script)
+{
+    StatementSplitter statements(script);
+    std::u16string_view piece;
+    size_t count = 0;
+    while (statements.next(piece))
+        if (!TrimSpaceView(piece).empty())
+            ++count;
+    return count;
+}
 
 void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
 {

@@ -19,6 +19,9 @@ template <class Char>
 class BasicScriptOutput {
 public:
     virtual void write(std::basic_string_view<Char> text) = 0;
+    // Before each statement is run: its number, from 1, among those of the
+    // script that run (see CountStatements).
+    virtual void startingStatement(size_t /*number*/) {}
 
 protected:
     ~BasicScriptOutput() = default;
@@ -36,6 +39,9 @@ using Utf8ScriptOutput = BasicScriptOutput<char>;
 // never stops the run.
 void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
 void RunScript(CppSQLite3DB& db, std::u16string_view script, Utf8ScriptOutput& output);
+
+// How many statements a run of the script runs (the empty ones are skipped).
+size_t CountStatements(std::u16string_view script);
 
 // The same run, its whole result text at once (the output pane).
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script);

@@ -32,6 +32,11 @@ bool isWordChar(char16_t c)
     return c >= 0x80 || kAsciiWordChars[c];
 }
 
+bool mayMatter(char16_t c)
+{
+    return c == u';' || c == u'-' || c == u'/' || c == u'\'' || c == u'"' || c == u'`' || c == u'[';
+}
+
 bool isQuote(char16_t c)
 {
     return c == u'\'' || c == u'"' || c == u'`' || c == u'[';
@@ -141,7 +146,15 @@ void StatementScanner::scanWord()
 void StatementScanner::scanCode(size_t limit)
 {
     const std::u16string_view s = m_script;
+    // In a statement that cannot be a trigger, words no longer matter: on
+    // to the next character that may start a comment or quote or end it.
     while (m_pos < limit) {
+        if (m_head == kOther && !m_mayBeTrigger) {
+            while (m_pos < limit && !mayMatter(s[m_pos]))
+                ++m_pos;
+            if (m_pos == limit)
+                return;
+        }
         const char16_t c = s[m_pos];
         const char16_t next = m_pos + 1 < s.size() ? s[m_pos + 1] : u'\0';
         if ((c == u'-' && next == u'-') || (c == u'/' && next == u'*')) {

@@ -56,4 +56,37 @@ TEST(Utf8, RoundTripAndReplacement)
     EXPECT_EQ(ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
 }
 
+TEST(Utf8, TextInPiecesDecodesAsAWhole)
+{
+    // Every cut of characters of two, three and four bytes, and of bad bytes.
+    const std::string bytes = "a\xC3\xA9\xE6\x95\xB0\xF0\x9F\x98\x80\xE6\x95|\xC0\xAF\xF4\x90\x80\x80z";
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        std::u16string text;
+        const std::string_view first(bytes.data(), cut);
+        const size_t taken = AppendFromUtf8(text, first, true);
+        EXPECT_GE(taken + 3, cut);
+        AppendFromUtf8(text, bytes.substr(taken), false);
+        EXPECT_EQ(text, FromUtf8(bytes)) << "cut at " << cut;
+    }
+}
+
+TEST(Utf8, AppendedForms)
+{
+    std::string out = "x";
+    EXPECT_FALSE(AppendUtf8WithoutSurrogates(out, u"a\U0001F600"));
+    out = "x";
+    EXPECT_TRUE(AppendUtf8WithoutSurrogates(out, u"数据 a"));
+    EXPECT_EQ(out, "x数据 a");
+    out = "x";
+    AppendValidUtf8(out, "\xE6\x95\xB0\xFF\xE6\x95|");
+    EXPECT_EQ(out, "x数\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|");
+    // Longer than any buffer inside, with a character astride every edge.
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i)
+        text += i % 7 ? u"ab" : u"数\U0001F600";
+    out.clear();
+    AppendUtf8(out, text);
+    EXPECT_EQ(FromUtf8(out), text);
+}
+
 }  // namespace
