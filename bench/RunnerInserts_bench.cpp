@@ -170,8 +170,11 @@ void ShellCase(benchmark::State& state, Kind kind, int rows)
     });
 }
 
-// A program on the script as standard input, its output into a file, each
-// iteration on a removed database file: the command line as a user runs it.
+// A program on the script as standard input, each iteration on a removed
+// database file: the command line as a user runs it. The output goes to
+// /dev/null: acctmgr's report of 100,000 success lines (6.5 MB) would add
+// the file system's work to a case about the statements, the shell prints
+// nothing.
 void ProgramCase(benchmark::State& state, Kind kind, int rows, bool acctmgr)
 {
     if (!acctmgr && ShellPath().empty()) {
@@ -181,7 +184,7 @@ void ProgramCase(benchmark::State& state, Kind kind, int rows, bool acctmgr)
     Guarded(state, [&] {
         const InsertScript& script = Script(kind, rows);
         const fs::path file = ScratchDir() / "inserts.db";
-        const fs::path output = ScratchDir() / "inserts-output.txt";
+        const fs::path output = "/dev/null";
         const std::vector<std::string> argv =
             acctmgr ? std::vector<std::string>{AcctMgrPath(), "run", "--db", file.string(), "--create", "-"}
                     : std::vector<std::string>{ShellPath(), file.string()};

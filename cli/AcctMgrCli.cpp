@@ -68,34 +68,19 @@ std::optional<Options> parse(const std::vector<std::u16string>& args)
     return std::nullopt;
 }
 
-// Standard input, UTF-8, as text: read in large pieces (a character at a
-// time cost a fifth of a run of small statements) and converted as they
-// come, so that the bytes are never held whole beside the text. A leading
-// byte-order mark is dropped: editors on Windows often start UTF-8 with one,
-// and it is no SQL.
-std::u16string readUtf8Text(std::istream& in)
+// Standard input in large reads: a character at a time cost a fifth of a
+// run of small statements.
+std::string readAll(std::istream& in)
 {
-    std::u16string text;
+    std::string bytes;
     std::streambuf* buffer = in.rdbuf();
     if (!buffer)
-        return text;
-    constexpr size_t kRead = size_t(1) << 16;
-    std::string chunk(kRead + 4, '\0');  // room for a cut character carried over
-    size_t carried = 0;
-    bool first = true;
-    for (;;) {
-        const std::streamsize got = buffer->sgetn(&chunk[carried], static_cast<std::streamsize>(kRead));
-        const bool more = got == static_cast<std::streamsize>(kRead);  // less only at the end
-        std::string_view bytes(chunk.data(), carried + static_cast<size_t>(got > 0 ? got : 0));
-        if (first && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-            bytes.remove_prefix(3);
-        first = false;
-        const size_t taken = AppendFromUtf8(text, bytes, more);
-        carried = bytes.size() - taken;
-        std::memmove(&chunk[0], bytes.data() + taken, carried);
-        if (!more)
-            return text;
-    }
+        return bytes;
+    std::vector<char> chunk(size_t(1) << 16);
+    std::streamsize got;
+    while ((got = buffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()))) > 0)
+        bytes.append(chunk.data(), static_cast<size_t>(got));
+    return bytes;
 }
 
 // The result text as UTF-8, written on as the runner makes it, gathered
@@ -151,7 +136,7 @@ public:
 
 private:
     bool openDatabase(const Options& o);
-    std::optional<std::u16string> loadScript(const std::u16string& file);
+    std::optional<std::string> loadScript(const std::u16string& file);
     int runScript(const Options& o);
     int load(const Options& o);
     int verify();
@@ -198,15 +183,20 @@ bool Cli::openDatabase(const Options& o)
     }
 }
 
-std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
+// The script as UTF-8, the form the command line runs it in.
+std::optional<std::string> Cli::loadScript(const std::u16string& file)
 {
     if (file == u"-") {
-        return readUtf8Text(m_in);
+        std::string text = ValidUtf8(readAll(m_in));
+        // Editors on Windows often start UTF-8 with a mark; it is no SQL.
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.erase(0, 3);
+        return text;
     }
     LoadedScript loaded = LoadScriptFile(file);
     switch (loaded.status) {
     case LoadStatus::Loaded:
-        return std::move(loaded.text);
+        return ToUtf8(loaded.text);
     case LoadStatus::Missing:
         fail("加载文件不存在！", file);
         break;
@@ -220,7 +210,7 @@ std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
 int Cli::runScript(const Options& o)
 {
     // The script first: a missing file must not create the database.
-    std::optional<std::u16string> script = loadScript(o.operands[0]);
+    std::optional<std::string> script = loadScript(o.operands[0]);
     if (!script)
         return kFailed;
     if (!openDatabase(o))
@@ -239,10 +229,10 @@ int Cli::runScript(const Options& o)
 
 int Cli::load(const Options& o)
 {
-    std::optional<std::u16string> script = loadScript(o.operands[0]);
+    const std::optional<std::string> script = loadScript(o.operands[0]);
     if (!script)
         return kFailed;
-    m_out << ToUtf8(*script);
+    m_out << *script;
     return kDone;
 }
 

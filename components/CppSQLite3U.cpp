@@ -404,6 +404,18 @@ int CppSQLite3DB::execDML(const char16_t* sql)
     return execAll(m_strSql.data(), m_strSql.data() + m_strSql.size());
 }
 
+CppSQLite3Query CppSQLite3DB::execQueryUtf8(const std::string& sql)
+{
+    checkDB();
+    return query(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
+}
+
+int CppSQLite3DB::execDMLUtf8(const std::string& sql)
+{
+    checkDB();
+    return execAll(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
+}
+
 int CppSQLite3DB::execScalar(const char16_t* sql)
 {
     CppSQLite3Query query = execQuery(sql);

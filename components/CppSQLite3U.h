@@ -102,6 +102,10 @@ public:
     CppSQLite3Query execQuery(const char16_t* sql);
     // Runs every statement of the text; returns the rows changed by the last.
     int execDML(const char16_t* sql);
+    // The same for UTF-8 text as the engine keeps it, without a conversion
+    // (the command line's). Up to a NUL, like the others.
+    CppSQLite3Query execQueryUtf8(const std::string& sql);
+    int execDMLUtf8(const std::string& sql);
     // The first column of the first row as an integer.
     int execScalar(const char16_t* sql);
 

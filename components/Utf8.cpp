@@ -129,6 +129,26 @@ void AppendValidUtf8(std::string& out, std::string_view bytes)
     out.append(bytes.data() + run, bytes.size() - run);
 }
 
+std::string ValidUtf8(std::string bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c;
+        const size_t len = decodeOne(bytes, i, c);
+        if (len == 0) {
+            std::string valid;
+            valid.reserve(bytes.size() + 16);
+            AppendValidUtf8(valid, bytes);
+            return valid;
+        }
+        i += len;
+    }
+    return bytes;
+}
+
 std::string ToUtf8(std::u16string_view text)
 {
     std::string out;
@@ -137,29 +157,13 @@ std::string ToUtf8(std::u16string_view text)
     return out;
 }
 
-namespace {
-
-// Whether the bytes from i to the end may be the start of a character that
-// the next bytes complete: a lead byte and continuation bytes only, fewer
-// than a character needs at most.
-bool cutCharacter(std::string_view bytes, size_t i)
+std::u16string FromUtf8(std::string_view bytes)
 {
-    if (bytes.size() - i >= 4 || static_cast<unsigned char>(bytes[i]) < 0xC2)
-        return false;
-    for (size_t k = i + 1; k < bytes.size(); ++k)
-        if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80)
-            return false;
-    return true;
-}
-
-}  // namespace
-
-size_t AppendFromUtf8(std::u16string& out, std::string_view bytes, bool more)
-{
+    std::u16string out;
+    out.reserve(bytes.size());  // never more code units than bytes
     char16_t buffer[1024];
     size_t used = 0;
-    size_t i = 0;
-    while (i < bytes.size()) {
+    for (size_t i = 0; i < bytes.size();) {
         if (used > std::size(buffer) - 2) {
             out.append(buffer, used);
             used = 0;
@@ -173,8 +177,6 @@ size_t AppendFromUtf8(std::u16string& out, std::string_view bytes, bool more)
         char32_t c;
         const size_t len = decodeOne(bytes, i, c);
         if (len == 0) {
-            if (more && cutCharacter(bytes, i))
-                break;  // decoded with the bytes that follow
             buffer[used++] = static_cast<char16_t>(kReplacement);
             ++i;
         } else if (c < 0x10000) {
@@ -188,13 +190,5 @@ size_t AppendFromUtf8(std::u16string& out, std::string_view bytes, bool more)
         }
     }
     out.append(buffer, used);
-    return i;
-}
-
-std::u16string FromUtf8(std::string_view bytes)
-{
-    std::u16string out;
-    out.reserve(bytes.size());  // never more code units than bytes
-    AppendFromUtf8(out, bytes, false);
     return out;
 }

@@ -15,8 +15,7 @@ bool AppendUtf8WithoutSurrogates(std::string& out, std::u16string_view text);
 // Bytes that should be UTF-8 onto the end of a buffer: every byte that is
 // not part of a well-formed sequence becomes U+FFFD, as in FromUtf8.
 void AppendValidUtf8(std::string& out, std::string_view bytes);
+// The bytes as they are when they are UTF-8, else with AppendValidUtf8's
+// replacements.
+std::string ValidUtf8(std::string bytes);
 std::u16string FromUtf8(std::string_view bytes);
-// FromUtf8 onto the end of `out`, for bytes that come in pieces: with `more`
-// (other bytes follow), a character cut by the end of `bytes` is left for the
-// next piece. Returns how many bytes were taken.
-size_t AppendFromUtf8(std::u16string& out, std::string_view bytes, bool more);

@@ -4,6 +4,7 @@
 #include "StatementSplitter.h"
 #include "Utf8.h"
 
+#include <type_traits>
 #include <utility>
 
 size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16string>& array)
@@ -24,8 +25,9 @@ size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16
 
 namespace {
 
-// The texts of the report and how a row's values join it, for each form of
-// the text.
+// The texts of the report, how statements run and how a row's values join
+// the report, for each form of the text: UTF-16, or UTF-8 throughout (the
+// script, the statements and the report) so that nothing is converted.
 template <class Char>
 struct ReportText;
 
@@ -37,6 +39,12 @@ struct ReportText<char16_t> {
     static constexpr std::u16string_view kLineEnd = u"\r\n";
 
     static void append(std::u16string& out, std::u16string_view text) { out += text; }
+    static void appendMessage(std::u16string& out, const char16_t* message) { out += message; }
+    static CppSQLite3Query query(CppSQLite3DB& db, const std::u16string& sql)
+    {
+        return db.execQuery(sql.c_str());
+    }
+    static void exec(CppSQLite3DB& db, const std::u16string& sql) { db.execDML(sql.c_str()); }
     static void appendName(std::u16string& out, const CppSQLite3Query& q, int col)
     {
         out += q.fieldName(col);
@@ -54,7 +62,16 @@ struct ReportText<char> {
     static constexpr std::string_view kFailedEnd = " \r\n";
     static constexpr std::string_view kLineEnd = "\r\n";
 
-    static void append(std::string& out, std::u16string_view text) { AppendUtf8(out, text); }
+    static void append(std::string& out, std::string_view text) { out += text; }
+    static void appendMessage(std::string& out, const char16_t* message)
+    {
+        AppendUtf8(out, message);
+    }
+    static CppSQLite3Query query(CppSQLite3DB& db, const std::string& sql)
+    {
+        return db.execQueryUtf8(sql);
+    }
+    static void exec(CppSQLite3DB& db, const std::string& sql) { db.execDMLUtf8(sql); }
     static void appendName(std::string& out, const CppSQLite3Query& q, int col)
     {
         AppendValidUtf8(out, q.fieldNameUtf8(col));
@@ -64,6 +81,24 @@ struct ReportText<char> {
         AppendValidUtf8(out, q.fieldValueUtf8(col));
     }
 };
+
+// A query by its first six characters, a-z taken as A-Z: anything else,
+// WITH and PRAGMA too, runs as a statement.
+template <class Char>
+bool LedBySelect(const std::basic_string<Char>& statement)
+{
+    const char kSelect[] = "SELECT";
+    if (statement.size() < 6)
+        return false;
+    for (size_t i = 0; i < 6; ++i) {
+        auto c = static_cast<std::make_unsigned_t<Char>>(statement[i]);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<decltype(c)>(c - 'a' + 'A');
+        if (c != static_cast<unsigned char>(kSelect[i]))
+            return false;
+    }
+    return true;
+}
 
 // Rows are handed on once this much text is waiting, so that a large
 // result is never held whole by the runner.
@@ -81,7 +116,7 @@ public:
         m_text.reserve(kChunkChars + 4096);
     }
 
-    void run(std::u16string_view script);
+    void run(std::basic_string_view<Char> script);
 
 private:
     void runStatement();
@@ -92,7 +127,7 @@ private:
     CppSQLite3DB& m_db;
     BasicScriptOutput<Char>& m_output;
     CppSQLite3Query m_query;  // reused by every SELECT of the run
-    std::u16string m_statement;
+    std::basic_string<Char> m_statement;
     std::basic_string<Char> m_text;
 };
 
@@ -139,28 +174,28 @@ void Runner<Char>::appendRows()
 template <class Char>
 void Runner<Char>::runStatement()
 {
-    if (UpperPrefix(m_statement, 6) == u"SELECT") {
-        m_query = m_db.execQuery(m_statement.c_str());
+    if (LedBySelect(m_statement)) {
+        m_query = Text::query(m_db, m_statement);
         appendSucceeded();
         if (!m_query.isNull()) {
             appendRows();
             m_query.finalize();
         }
     } else {
-        m_db.execDML(m_statement.c_str());
+        Text::exec(m_db, m_statement);
         appendSucceeded();
     }
 }
 
 template <class Char>
-void Runner<Char>::run(std::u16string_view script)
+void Runner<Char>::run(std::basic_string_view<Char> script)
 {
-    StatementSplitter statements(script);
-    std::u16string_view piece;
+    BasicStatementSplitter<Char> statements(script);
+    std::basic_string_view<Char> piece;
     size_t number = 0;
     while (statements.next(piece)) {
         m_statement.assign(TrimSpaceView(piece));
-        m_statement += u';';
+        m_statement += Char(';');
         if (m_statement.size() == 1)
             continue;
         m_output.startingStatement(++number);
@@ -169,7 +204,7 @@ void Runner<Char>::run(std::u16string_view script)
         } catch (const CppSQLite3Exception& e) {
             Text::append(m_text, m_statement);
             m_text += Text::kFailed;
-            Text::append(m_text, e.errorMessage());
+            Text::appendMessage(m_text, e.errorMessage());
             m_text += Text::kFailedEnd;
         }
         handOn();
@@ -182,12 +217,11 @@ public:
     std::u16string m_text;
 };
 
-}  // namespace
-
-size_t CountStatements(std::u16string_view script)
+template <class Char>
+size_t countStatements(std::basic_string_view<Char> script)
 {
-    StatementSplitter statements(script);
-    std::u16string_view piece;
+    BasicStatementSplitter<Char> statements(script);
+    std::basic_string_view<Char> piece;
     size_t count = 0;
     while (statements.next(piece))
         if (!TrimSpaceView(piece).empty())
@@ -195,12 +229,24 @@ size_t CountStatements(std::u16string_view script)
     return count;
 }
 
+}  // namespace
+
+size_t CountStatements(std::u16string_view script)
+{
+    return countStatements(script);
+}
+
+size_t CountStatements(std::string_view script)
+{
+    return countStatements(script);
+}
+
 void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
 {
     Runner<char16_t>(db, output).run(script);
 }
 
-void RunScript(CppSQLite3DB& db, std::u16string_view script, Utf8ScriptOutput& output)
+void RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
 {
     Runner<char>(db, output).run(script);
 }

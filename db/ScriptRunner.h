@@ -29,19 +29,22 @@ protected:
 
 // The text as the output pane shows it, UTF-16.
 using ScriptOutput = BasicScriptOutput<char16_t>;
-// The same text in UTF-8, the rows as the engine keeps them: no value is
-// turned into UTF-16 and back. Bytes in the database that are not UTF-8
-// come out as U+FFFD.
+// The same text in UTF-8.
 using Utf8ScriptOutput = BasicScriptOutput<char>;
 
 // Each statement's success line, header and rows, or failure line with the
 // engine's message, handed to `output` as they are made. A failing statement
 // never stops the run.
 void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
-void RunScript(CppSQLite3DB& db, std::u16string_view script, Utf8ScriptOutput& output);
+// The same run on a UTF-8 script (it must be UTF-8: see ValidUtf8), UTF-8
+// throughout: the statements go to the engine and the rows come from it as
+// it keeps them, without a conversion (the command line's). Bytes in the
+// database that are not UTF-8 come out as U+FFFD.
+void RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output);
 
 // How many statements a run of the script runs (the empty ones are skipped).
 size_t CountStatements(std::u16string_view script);
+size_t CountStatements(std::string_view script);
 
 // The same run, its whole result text at once (the output pane).
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script);

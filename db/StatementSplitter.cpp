@@ -8,11 +8,23 @@
 
 namespace {
 
+// Code units as unsigned numbers: a UTF-8 byte of a character beyond ASCII
+// is 0x80 or more, as a UTF-16 unit of one is.
+unsigned unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+unsigned unit(char16_t c)
+{
+    return c;
+}
+
 // The engine's own white space: other blanks (U+3000, ...) are name
 // characters to it.
-bool isBlank(char16_t c)
+bool isBlank(unsigned c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
 // The engine's name characters: ASCII letters, digits, '_', '$', and every
@@ -27,32 +39,43 @@ constexpr std::array<bool, 128> asciiWordChars()
 }
 constexpr std::array<bool, 128> kAsciiWordChars = asciiWordChars();
 
-bool isWordChar(char16_t c)
+bool isWordChar(unsigned c)
 {
     return c >= 0x80 || kAsciiWordChars[c];
 }
 
-bool mayMatter(char16_t c)
+bool mayMatter(unsigned c)
 {
-    return c == u';' || c == u'-' || c == u'/' || c == u'\'' || c == u'"' || c == u'`' || c == u'[';
+    return c == ';' || c == '-' || c == '/' || c == '\'' || c == '"' || c == '`' || c == '[';
 }
 
-bool isQuote(char16_t c)
+bool isQuote(unsigned c)
 {
-    return c == u'\'' || c == u'"' || c == u'`' || c == u'[';
+    return c == '\'' || c == '"' || c == '`' || c == '[';
 }
 
-bool sameWord(std::u16string_view word, const char* keyword)
+template <class Char>
+bool sameWord(std::basic_string_view<Char> word, const char* keyword)
 {
     size_t i = 0;
     for (; i < word.size() && keyword[i]; ++i) {
-        char16_t c = word[i];
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        if (c != static_cast<char16_t>(keyword[i]))
+        unsigned c = unit(word[i]);
+        if (c >= 'a' && c <= 'z')
+            c = c - 'a' + 'A';
+        if (c != static_cast<unsigned>(keyword[i]))
             return false;
     }
     return i == word.size() && !keyword[i];
+}
+
+void toUtf8(std::string& out, std::u16string_view text)
+{
+    AppendUtf8(out, text);
+}
+
+void toUtf8(std::string& out, std::string_view text)
+{
+    out += text;
 }
 
 // How far a statement's head matches [EXPLAIN] CREATE [TEMP|TEMPORARY]
@@ -61,7 +84,8 @@ bool sameWord(std::u16string_view word, const char* keyword)
 constexpr int kTrigger = 3;
 constexpr int kOther = 4;
 
-int nextHead(int head, std::u16string_view w)
+template <class Char>
+int nextHead(int head, std::basic_string_view<Char> w)
 {
     switch (head) {
     case 0:
@@ -79,7 +103,8 @@ int nextHead(int head, std::u16string_view w)
 
 }  // namespace
 
-void StatementScanner::restart(size_t pos)
+template <class Char>
+void BasicStatementScanner<Char>::restart(size_t pos)
 {
     m_start = m_pos = pos;
     m_mode = Mode::Code;
@@ -88,10 +113,11 @@ void StatementScanner::restart(size_t pos)
     m_afterEnd = false;
 }
 
-bool StatementScanner::engineSaysComplete(size_t semicolon)
+template <class Char>
+bool BasicStatementScanner<Char>::engineSaysComplete(size_t semicolon)
 {
     m_check.clear();
-    AppendUtf8(m_check, m_script.substr(m_start, semicolon + 1 - m_start));
+    toUtf8(m_check, m_script.substr(m_start, semicolon + 1 - m_start));
     // The check reads up to a NUL; one inside the text is no token here.
     for (char& c : m_check)
         if (c == '\0')
@@ -106,7 +132,8 @@ bool StatementScanner::engineSaysComplete(size_t semicolon)
 // too: asking it there would cost a copy of every statement. Within a
 // trigger only "END ;" can finish it: asking the engine at every ';' of a
 // trigger that lacks its END would read the rest of the script once per ';'.
-bool StatementScanner::endsHere(size_t semicolon)
+template <class Char>
+bool BasicStatementScanner<Char>::endsHere(size_t semicolon)
 {
     if (m_head == kOther && !m_mayBeTrigger)
         return true;
@@ -116,11 +143,13 @@ bool StatementScanner::endsHere(size_t semicolon)
 }
 
 // Inside a comment or quote: on to its end, or to the limit.
-void StatementScanner::scanOpen(size_t limit)
+template <class Char>
+void BasicStatementScanner<Char>::scanOpen(size_t limit)
 {
-    const std::u16string_view s = m_script;
-    size_t end = m_mode == Mode::LineComment    ? s.find(u'\n', m_pos)
-                 : m_mode == Mode::BlockComment ? s.find(u"*/", m_pos)
+    const View s = m_script;
+    static constexpr Char kCommentEnd[] = {Char('*'), Char('/')};
+    size_t end = m_mode == Mode::LineComment    ? s.find(Char('\n'), m_pos)
+                 : m_mode == Mode::BlockComment ? s.find(View(kCommentEnd, 2), m_pos)
                                                 : s.find(m_closing, m_pos);
     if (end == npos || end >= limit) {
         m_pos = limit;
@@ -130,12 +159,13 @@ void StatementScanner::scanOpen(size_t limit)
     m_mode = Mode::Code;
 }
 
-void StatementScanner::scanWord()
+template <class Char>
+void BasicStatementScanner<Char>::scanWord()
 {
     const size_t begin = m_pos;
-    while (m_pos < m_script.size() && isWordChar(m_script[m_pos]))
+    while (m_pos < m_script.size() && isWordChar(unit(m_script[m_pos])))
         ++m_pos;
-    const std::u16string_view word = m_script.substr(begin, m_pos - begin);
+    const View word = m_script.substr(begin, m_pos - begin);
     if (m_head == 0)
         m_mayBeTrigger = sameWord(word, "CREATE") || sameWord(word, "EXPLAIN");
     m_head = nextHead(m_head, word);
@@ -143,22 +173,23 @@ void StatementScanner::scanWord()
 }
 
 // Code up to the limit, a ';' or the start of a comment or quote.
-void StatementScanner::scanCode(size_t limit)
+template <class Char>
+void BasicStatementScanner<Char>::scanCode(size_t limit)
 {
-    const std::u16string_view s = m_script;
+    const View s = m_script;
     // In a statement that cannot be a trigger, words no longer matter: on
     // to the next character that may start a comment or quote or end it.
     while (m_pos < limit) {
         if (m_head == kOther && !m_mayBeTrigger) {
-            while (m_pos < limit && !mayMatter(s[m_pos]))
+            while (m_pos < limit && !mayMatter(unit(s[m_pos])))
                 ++m_pos;
             if (m_pos == limit)
                 return;
         }
-        const char16_t c = s[m_pos];
-        const char16_t next = m_pos + 1 < s.size() ? s[m_pos + 1] : u'\0';
-        if ((c == u'-' && next == u'-') || (c == u'/' && next == u'*')) {
-            m_mode = c == u'-' ? Mode::LineComment : Mode::BlockComment;
+        const unsigned c = unit(s[m_pos]);
+        const unsigned next = m_pos + 1 < s.size() ? unit(s[m_pos + 1]) : 0;
+        if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+            m_mode = c == '-' ? Mode::LineComment : Mode::BlockComment;
             m_pos += 2;
             return;
         }
@@ -166,7 +197,7 @@ void StatementScanner::scanCode(size_t limit)
             scanWord();
             continue;
         }
-        if (c == u';')
+        if (c == ';')
             return;
         if (!isBlank(c)) {
             if (m_head != kTrigger)
@@ -176,13 +207,14 @@ void StatementScanner::scanCode(size_t limit)
         ++m_pos;
         if (isQuote(c)) {
             m_mode = Mode::Quoted;
-            m_closing = c == u'[' ? u']' : c;
+            m_closing = c == '[' ? Char(']') : s[m_pos - 1];
             return;
         }
     }
 }
 
-size_t StatementScanner::scan(size_t limit)
+template <class Char>
+size_t BasicStatementScanner<Char>::scan(size_t limit)
 {
     if (limit > m_script.size())
         limit = m_script.size();
@@ -192,7 +224,7 @@ size_t StatementScanner::scan(size_t limit)
             continue;
         }
         scanCode(limit);
-        if (m_pos >= limit || m_script[m_pos] != u';' || m_mode != Mode::Code)
+        if (m_pos >= limit || m_script[m_pos] != Char(';') || m_mode != Mode::Code)
             continue;
         const size_t semicolon = m_pos;
         if (endsHere(semicolon)) {
@@ -207,13 +239,19 @@ size_t StatementScanner::scan(size_t limit)
     return npos;
 }
 
-bool StatementSplitter::next(std::u16string_view& piece)
+template <class Char>
+bool BasicStatementSplitter<Char>::next(View& piece)
 {
     if (m_done)
         return false;
     const size_t start = m_scanner.statementStart();
     const size_t end = m_scanner.scan(m_script.size());
-    m_done = end == StatementScanner::npos;
-    piece = m_script.substr(start, m_done ? StatementScanner::npos : end - start);
+    m_done = end == View::npos;
+    piece = m_script.substr(start, m_done ? View::npos : end - start);
     return true;
 }
+
+template class BasicStatementScanner<char16_t>;
+template class BasicStatementScanner<char>;
+template class BasicStatementSplitter<char16_t>;
+template class BasicStatementSplitter<char>;

@@ -1,7 +1,8 @@
 // Where the statements of a script end. A ';' ends a statement only where
 // the engine judges the text up to it a complete statement: a ';' inside a
 // comment, a quoted string, a quoted name ("x", `x`, [x]) or the body of a
-// CREATE TRIGGER does not.
+// CREATE TRIGGER does not. For UTF-16 text (the window's) and UTF-8 (the
+// command line's), with the same rules.
 #pragma once
 
 #include <string>
@@ -10,11 +11,13 @@
 // Scans a script from one statement's start for the ';' that completes it.
 // Resumable: a scan may stop at a limit (the loader goes line by line) and
 // go on from there with what it had seen (an open quote, a trigger's head).
-class StatementScanner {
+template <class Char>
+class BasicStatementScanner {
 public:
-    static constexpr size_t npos = std::u16string_view::npos;
+    using View = std::basic_string_view<Char>;
+    static constexpr size_t npos = View::npos;
 
-    explicit StatementScanner(std::u16string_view script) : m_script(script) {}
+    explicit BasicStatementScanner(View script) : m_script(script) {}
 
     // A new statement starts at pos; anything open before it is forgotten.
     void restart(size_t pos);
@@ -35,29 +38,36 @@ private:
     bool endsHere(size_t semicolon);
     bool engineSaysComplete(size_t semicolon);
 
-    std::u16string_view m_script;
+    View m_script;
     size_t m_start = 0;
     size_t m_pos = 0;
     Mode m_mode = Mode::Code;
-    char16_t m_closing = 0;  // the quote that ends Mode::Quoted
-    int m_head = 0;          // how far the statement's head matches CREATE TRIGGER
+    Char m_closing = 0;           // the quote that ends Mode::Quoted
+    int m_head = 0;               // how far the statement's head matches CREATE TRIGGER
     bool m_mayBeTrigger = false;  // the statement's first word is CREATE or EXPLAIN
     bool m_afterEnd = false;      // the last token of a trigger was END
-    std::string m_check;     // the engine's check reads UTF-8; reused
+    std::string m_check;          // the engine's check reads UTF-8; reused
 };
 
 // The pieces of a whole script: the text after each complete statement's
 // ';' up to the next one's, without the ';'; the rest of the script after
 // the last one (possibly empty, possibly incomplete) is the last piece.
-class StatementSplitter {
+template <class Char>
+class BasicStatementSplitter {
 public:
-    explicit StatementSplitter(std::u16string_view script) : m_script(script), m_scanner(script) {}
+    using View = std::basic_string_view<Char>;
+
+    explicit BasicStatementSplitter(View script) : m_script(script), m_scanner(script) {}
 
     // False when every piece has been given.
-    bool next(std::u16string_view& piece);
+    bool next(View& piece);
 
 private:
-    std::u16string_view m_script;
-    StatementScanner m_scanner;
+    View m_script;
+    BasicStatementScanner<Char> m_scanner;
     bool m_done = false;
 };
+
+using StatementScanner = BasicStatementScanner<char16_t>;
+using StatementSplitter = BasicStatementSplitter<char16_t>;
+using Utf8StatementSplitter = BasicStatementSplitter<char>;

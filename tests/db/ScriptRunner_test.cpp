@@ -119,18 +119,27 @@ TEST_F(RunScriptTest, ALargeResultIsHandedOnInBoundedPiecesAndTheTextIsTheSame)
         EXPECT_LT(piece.size(), 40000u);
 }
 
-// The UTF-8 report reads the values as the engine keeps them: the same text.
+// The UTF-8 run (script, statements, values as the engine keeps them) gives
+// the same text.
 TEST_F(RunScriptTest, TheUtf8ReportIsTheSameText)
 {
-    db.execDML(u"create table v(a, b, c); insert into v values('中文 ；', 1.5, null), "
-               u"(-9223372036854775808, x'41', 'a\U0001F600b'), (1e300, '', 0.1);");
+    const auto fresh = [this] {
+        SetUp();
+        db.execDML(u"create table v(a, b, c); insert into v values('中文 ；', 1.5, null), "
+                   u"(-9223372036854775808, x'41', 'a\U0001F600b'), (1e300, '', 0.1);");
+    };
     for (const char16_t* script :
          {u"select * from v; select 名 from v; select a as 名称, b, c from v", u"select 1",
-          u"selectx 1", u"delete from v where a = 1; select count(*) from v"}) {
+          u"selectx 1", u"delete from v where a = 1; select count(*) from v",
+          u"\u3000 Select 1 \u00A0;\r\n-- 注\r\nselect 2 ;\u3000\u2029",
+          u"create trigger tr after delete on v begin select 1; end; delete from v;"
+          u"insert into v values('x;y', 1, 2) -- 备注;\r\n; select 'open"}) {
         SCOPED_TRACE(ToUtf8(script));
+        fresh();
         const std::u16string whole = RunScript(db, script);
+        fresh();
         Pieces<char> out(db);
-        RunScript(db, script, out);
+        RunScript(db, ToUtf8(script), out);
         EXPECT_EQ(out.joined(), ToUtf8(whole));
     }
 }
@@ -141,7 +150,7 @@ TEST(RunScriptUtf8, BytesThatAreNotUtf8BecomeReplacementCharacters)
     db.open(u"");
     db.execDML(u"create table t(a);");
     Pieces<char> out(db);
-    RunScript(db, u"select cast(x'41ff42c3' as text) as v", out);
+    RunScript(db, "select cast(x'41ff42c3' as text) as v", out);
     EXPECT_EQ(out.joined(), u8"select cast(x'41ff42c3' as text) as v; 执行成功。\r\nv \r\n"
                             u8"A\uFFFDB\uFFFD \r\n");
 }

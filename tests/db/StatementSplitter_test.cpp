@@ -1,4 +1,5 @@
 #include "StatementSplitter.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,20 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::u16string> Pieces(std::u16string_view script)
+template <class Char>
+std::vector<std::basic_string<Char>> Pieces(std::basic_string_view<Char> script)
 {
-    std::vector<std::u16string> pieces;
-    StatementSplitter splitter(script);
-    std::u16string_view piece;
+    std::vector<std::basic_string<Char>> pieces;
+    BasicStatementSplitter<Char> splitter(script);
+    std::basic_string_view<Char> piece;
     while (splitter.next(piece))
         pieces.emplace_back(piece);
     return pieces;
+}
+
+std::vector<std::u16string> Pieces(std::u16string_view script)
+{
+    return Pieces<char16_t>(script);
 }
 
 TEST(StatementSplitter, OnlyASemicolonThatCompletesAStatementEndsIt)
@@ -69,6 +76,11 @@ TEST(StatementSplitter, OnlyASemicolonThatCompletesAStatementEndsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Pieces(c.script), c.pieces);
+        // The UTF-8 form of the script splits into the UTF-8 forms.
+        std::vector<std::string> utf8;
+        for (const std::u16string& piece : c.pieces)
+            utf8.push_back(ToUtf8(piece));
+        EXPECT_EQ(Pieces<char>(ToUtf8(c.script)), utf8);
     }
 }
 
