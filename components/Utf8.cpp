@@ -107,46 +107,47 @@ bool AppendUtf8WithoutSurrogates(std::string& out, std::u16string_view text)
     return appendUtf8<true>(out, text);
 }
 
-void AppendValidUtf8(std::string& out, std::string_view bytes)
+namespace {
+
+// The first byte from `from` on that is not part of a well-formed sequence,
+// or npos.
+size_t firstInvalid(std::string_view bytes, size_t from)
 {
-    // Well-formed runs are appended as they stand.
-    size_t run = 0;
-    for (size_t i = 0; i < bytes.size();) {
+    for (size_t i = from; i < bytes.size();) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
         char32_t c;
         const size_t len = decodeOne(bytes, i, c);
-        if (len > 0) {
-            i += len;
-            continue;
-        }
-        out.append(bytes.data() + run, i - run);
+        if (len == 0)
+            return i;
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+void AppendValidUtf8(std::string& out, std::string_view bytes)
+{
+    // Well-formed runs are appended as they stand.
+    size_t run = 0;
+    for (size_t bad; (bad = firstInvalid(bytes, run)) != std::string_view::npos; run = bad + 1) {
+        out.append(bytes.data() + run, bad - run);
         out += "\xEF\xBF\xBD";  // U+FFFD
-        run = ++i;
     }
     out.append(bytes.data() + run, bytes.size() - run);
 }
 
 std::string ValidUtf8(std::string bytes)
 {
-    for (size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t c;
-        const size_t len = decodeOne(bytes, i, c);
-        if (len == 0) {
-            std::string valid;
-            valid.reserve(bytes.size() + 16);
-            AppendValidUtf8(valid, bytes);
-            return valid;
-        }
-        i += len;
-    }
-    return bytes;
+    if (firstInvalid(bytes, 0) == std::string_view::npos)
+        return bytes;
+    std::string valid;
+    valid.reserve(bytes.size() + 16);
+    AppendValidUtf8(valid, bytes);
+    return valid;
 }
 
 std::string ToUtf8(std::u16string_view text)
