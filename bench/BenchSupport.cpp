@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +175,47 @@ bool RunCommand(const std::string& commandLine)
 {
     const int status = std::system(commandLine.c_str());
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunProgram(const std::vector<std::string>& argv, const fs::path& input,
+                const fs::path& output, long& peakKb)
+{
+    // Through GNU time: a child spawned from this process starts its peak at
+    // this process's size, while time's own child starts from time's.
+    const fs::path peakFile = ScratchDir() / "program-peak.txt";
+    std::vector<std::string> command{"/usr/bin/time", "-q", "-f", "%M", "-o", peakFile.string()};
+    command.insert(command.end(), argv.begin(), argv.end());
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const std::string& arg : command)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    std::ifstream peak(peakFile);
+    if (!(peak >> peakKb))
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const std::string& AcctMgrPath()
+{
+    static const std::string path = ACCTMGR_CLI;
+    return path;
+}
+
+void ReportProgramPeak(benchmark::State& state, long peakKb)
+{
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -53,6 +54,19 @@ const std::string& ShellPath();
 std::string ShellQuote(const std::string& text);
 // Runs a shell command line; false unless it exits with 0.
 bool RunCommand(const std::string& commandLine);
+
+// Runs a program (no shell between) with standard input from `input` and
+// standard output into `output` (truncated); false unless it exits with 0.
+// `peakKb` gets the program's own peak resident memory (GNU time's %M).
+bool RunProgram(const std::vector<std::string>& argv, const fs::path& input,
+                const fs::path& output, long& peakKb);
+
+// The command-line program acctmgr of this tree.
+const std::string& AcctMgrPath();
+
+// Cases that run a program: the slowest of the iterations' peaks, as
+// "peak_MB".
+void ReportProgramPeak(benchmark::State& state, long peakKb);
 
 // The peak resident memory of one case above what the process held when it
 // began (Linux's peak counter is reset for it).

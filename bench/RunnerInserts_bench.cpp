@@ -4,9 +4,12 @@
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,25 +42,37 @@ std::string InsertLine(int n)
     return line;
 }
 
+// Three columns, as a person types them: the statements are so short that
+// what the runner does around each one shows.
+std::string SmallInsertLine(int n)
+{
+    return "insert into t values(" + std::to_string(n) + ", 'name " + std::to_string(n) + "', " +
+           std::to_string(n % 100) + ".25);\r\n";
+}
+
+enum class Kind { Bills, Small };
+
 struct InsertScript {
     std::u16string text;  // what the runner and the C API get
-    fs::path file;        // the same script in UTF-8, for the shell
+    fs::path file;        // the same script in UTF-8, for the programs
 };
 
-const InsertScript& Script(int rows)
+const InsertScript& Script(Kind kind, int rows)
 {
-    static std::map<int, InsertScript> scripts;
-    auto found = scripts.find(rows);
+    static std::map<std::pair<Kind, int>, InsertScript> scripts;
+    auto found = scripts.find({kind, rows});
     if (found != scripts.end())
         return found->second;
-    std::string utf8 = kCreateTable;
+    std::string utf8 = kind == Kind::Bills ? kCreateTable
+                                           : "create table t(id integer, name text, price real);\r\n";
     utf8 += "BEGIN;\r\n";
     for (int n = 1; n <= rows; ++n)
-        utf8 += InsertLine(n);
+        utf8 += kind == Kind::Bills ? InsertLine(n) : SmallInsertLine(n);
     utf8 += "COMMIT;\r\n";
-    InsertScript script{FromUtf8(utf8), ScratchDir() / ("inserts-" + std::to_string(rows) + ".sql")};
+    const std::string name = (kind == Kind::Bills ? "inserts-" : "small-inserts-") + std::to_string(rows);
+    InsertScript script{FromUtf8(utf8), ScratchDir() / (name + ".sql")};
     WriteBytes(script.file, utf8);
-    return scripts.emplace(rows, std::move(script)).first->second;
+    return scripts.emplace(std::make_pair(kind, rows), std::move(script)).first->second;
 }
 
 fs::path FreshDatabase()
@@ -67,17 +82,17 @@ fs::path FreshDatabase()
     return file;
 }
 
-void CheckRows(const fs::path& file, int rows)
+void CheckRows(const fs::path& file, Kind kind, int rows)
 {
     Engine check(file);
-    if (check.scalar("SELECT count(*) FROM SaleBills") != rows)
+    if (check.scalar(kind == Kind::Bills ? "SELECT count(*) FROM SaleBills" : "SELECT count(*) FROM t") != rows)
         throw std::runtime_error("the bills did not all arrive");
 }
 
-void RunnerCase(benchmark::State& state, int rows)
+void RunnerCase(benchmark::State& state, Kind kind, int rows)
 {
     Guarded(state, [&] {
-        const InsertScript& script = Script(rows);
+        const InsertScript& script = Script(kind, rows);
         const PeakMemory memory;
         std::u16string out;
         fs::path file;
@@ -95,7 +110,7 @@ void RunnerCase(benchmark::State& state, int rows)
         ReportTextSize(state, out);
         if (out.find(u"执行失败") != std::u16string::npos)
             throw std::runtime_error("a statement failed in the runner");
-        CheckRows(file, rows);
+        CheckRows(file, kind, rows);
     });
 }
 
@@ -115,10 +130,10 @@ void ExecPieces(sqlite3* db, const std::u16string& script)
     }
 }
 
-void CApiCase(benchmark::State& state, int rows)
+void CApiCase(benchmark::State& state, Kind kind, int rows)
 {
     Guarded(state, [&] {
-        const InsertScript& script = Script(rows);
+        const InsertScript& script = Script(kind, rows);
         const PeakMemory memory;
         fs::path file;
         for (auto _ : state) {
@@ -129,18 +144,18 @@ void CApiCase(benchmark::State& state, int rows)
             ExecPieces(db.handle(), script.text);
         }
         memory.report(state);
-        CheckRows(file, rows);
+        CheckRows(file, kind, rows);
     });
 }
 
-void ShellCase(benchmark::State& state, int rows)
+void ShellCase(benchmark::State& state, Kind kind, int rows)
 {
     if (ShellPath().empty()) {
         state.SkipWithError("the sqlite3 shell is not installed");
         return;
     }
     Guarded(state, [&] {
-        const InsertScript& script = Script(rows);
+        const InsertScript& script = Script(kind, rows);
         const fs::path file = ScratchDir() / "inserts.db";
         const std::string command = ShellQuote(ShellPath()) + " " + ShellQuote(file.string()) +
                                     " < " + ShellQuote(script.file.string());
@@ -151,16 +166,64 @@ void ShellCase(benchmark::State& state, int rows)
             if (!RunCommand(command))
                 throw std::runtime_error("the sqlite3 shell failed");
         }
-        CheckRows(file, rows);
+        CheckRows(file, kind, rows);
+    });
+}
+
+// A program on the script as standard input, each iteration on a removed
+// database file: the command line as a user runs it. The output goes to
+// /dev/null: acctmgr's report of 100,000 success lines (6.5 MB) would add
+// the file system's work to a case about the statements, the shell prints
+// nothing.
+void ProgramCase(benchmark::State& state, Kind kind, int rows, bool acctmgr)
+{
+    if (!acctmgr && ShellPath().empty()) {
+        state.SkipWithError("the sqlite3 shell is not installed");
+        return;
+    }
+    Guarded(state, [&] {
+        const InsertScript& script = Script(kind, rows);
+        const fs::path file = ScratchDir() / "inserts.db";
+        const fs::path output = "/dev/null";
+        const std::vector<std::string> argv =
+            acctmgr ? std::vector<std::string>{AcctMgrPath(), "run", "--db", file.string(), "--create", "-"}
+                    : std::vector<std::string>{ShellPath(), file.string()};
+        long peakKb = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            fs::remove(file);
+            state.ResumeTiming();
+            long runPeakKb = 0;
+            if (!RunProgram(argv, script.file, output, runPeakKb))
+                throw std::runtime_error(argv[0] + " failed");
+            peakKb = std::max(peakKb, runPeakKb);
+        }
+        ReportProgramPeak(state, peakKb);
+        CheckRows(file, kind, rows);
     });
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    for (int rows : {50000, 100000}) {
-        const std::string name = "Runner/Inserts" + CountName(rows);
-        AddCase(name, 5, [rows](benchmark::State& s) { RunnerCase(s, rows); });
-        AddCase(name + "_CApiLimit", 5, [rows](benchmark::State& s) { CApiCase(s, rows); });
-        AddCase(name + "_Sqlite3Shell", 5, [rows](benchmark::State& s) { ShellCase(s, rows); });
+    const struct {
+        Kind kind;
+        const char* name;
+        int rows;
+    } sizes[] = {{Kind::Bills, "Runner/Inserts", 50000},
+                 {Kind::Bills, "Runner/Inserts", 100000},
+                 {Kind::Small, "Runner/SmallInserts", 100000}};
+    for (const auto& size : sizes) {
+        const Kind kind = size.kind;
+        const int rows = size.rows;
+        const std::string name = size.name + CountName(rows);
+        AddCase(name, 5, [=](benchmark::State& s) { RunnerCase(s, kind, rows); });
+        AddCase(name + "_CApiLimit", 5, [=](benchmark::State& s) { CApiCase(s, kind, rows); });
+        if (kind == Kind::Bills) {
+            AddCase(name + "_Sqlite3Shell", 5, [=](benchmark::State& s) { ShellCase(s, kind, rows); });
+            continue;
+        }
+        // The programs side by side, each with its own peak memory.
+        AddCase(name + "_AcctmgrRun", 5, [=](benchmark::State& s) { ProgramCase(s, kind, rows, true); });
+        AddCase(name + "_Sqlite3Shell", 5, [=](benchmark::State& s) { ProgramCase(s, kind, rows, false); });
     }
     return true;
 }();

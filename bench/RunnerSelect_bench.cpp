@@ -4,8 +4,10 @@
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -129,12 +131,44 @@ void ShellCase(benchmark::State& state, int rows)
     });
 }
 
+// The command line as a user runs it: the query as standard input, the rows
+// into a file; each program with its own peak memory.
+void ProgramCase(benchmark::State& state, int rows, bool acctmgr)
+{
+    if (!acctmgr && ShellPath().empty()) {
+        state.SkipWithError("the sqlite3 shell is not installed");
+        return;
+    }
+    Guarded(state, [&] {
+        const std::string database = GoodsDatabase(rows).string();
+        const fs::path query = ScratchDir() / "select.sql";
+        WriteBytes(query, ToUtf8(kQuery) + "\n");
+        const fs::path output = ScratchDir() / "select-output.txt";
+        const std::vector<std::string> argv =
+            acctmgr ? std::vector<std::string>{AcctMgrPath(), "run", "--db", database, "-"}
+                    : std::vector<std::string>{ShellPath(), database};
+        long peakKb = 0;
+        for (auto _ : state) {
+            long runPeakKb = 0;
+            if (!RunProgram(argv, query, output, runPeakKb))
+                throw std::runtime_error(argv[0] + " failed");
+            peakKb = std::max(peakKb, runPeakKb);
+        }
+        ReportProgramPeak(state, peakKb);
+        state.counters["file_MB"] = static_cast<double>(fs::file_size(output)) / (1024.0 * 1024.0);
+    });
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
     for (int rows : {500000, 1000000}) {
         const std::string name = "Runner/Select" + CountName(rows);
         AddCase(name, 5, [rows](benchmark::State& s) { RunnerCase(s, rows); });
         AddCase(name + "_CApiLimit", 5, [rows](benchmark::State& s) { CApiCase(s, rows); });
         AddCase(name + "_Sqlite3Shell", 5, [rows](benchmark::State& s) { ShellCase(s, rows); });
+        AddCase(name + "_ToFile_AcctmgrRun", 5,
+                [rows](benchmark::State& s) { ProgramCase(s, rows, true); });
+        AddCase(name + "_ToFile_Sqlite3Shell", 5,
+                [rows](benchmark::State& s) { ProgramCase(s, rows, false); });
     }
     return true;
 }();

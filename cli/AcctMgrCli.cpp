@@ -1,16 +1,19 @@
 #include "AcctMgrCli.h"
 
 #include "CppSQLite3U.h"
+#include "ProgressLine.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 #include "SupportCommands.h"
 #include "Utf8.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,62 @@ std::optional<Options> parse(const std::vector<std::u16string>& args)
     return std::nullopt;
 }
 
+// Standard input in large reads: a character at a time cost a fifth of a
+// run of small statements.
+std::string readAll(std::istream& in)
+{
+    std::string bytes;
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer)
+        return bytes;
+    std::vector<char> chunk(size_t(1) << 16);
+    std::streamsize got;
+    while ((got = buffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()))) > 0)
+        bytes.append(chunk.data(), static_cast<size_t>(got));
+    return bytes;
+}
+
+// The result text as UTF-8, written on as the runner makes it, gathered
+// into writes of some 64 KiB: memory stays flat whatever the size of the
+// result, and a script of small statements is not one write per statement.
+class Utf8Output : public Utf8ScriptOutput {
+public:
+    // With a progress line, each statement shows "N of total" on it.
+    Utf8Output(std::ostream& out, ProgressLine* progress, size_t total)
+        : m_out(out), m_progress(progress), m_total(total)
+    {
+        m_bytes.reserve(kWrite + kWrite / 2);
+    }
+
+    void write(std::string_view text) override
+    {
+        m_bytes += text;
+        if (m_bytes.size() >= kWrite)
+            flush();
+    }
+
+    void startingStatement(size_t number) override
+    {
+        if (m_progress)
+            m_progress->update(StatementProgressText(number, m_total), ProgressLine::Clock::now());
+    }
+
+    void flush()
+    {
+        if (m_progress)  // standard output may be the same terminal
+            m_progress->clear();
+        m_out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        m_bytes.clear();
+    }
+
+private:
+    static constexpr size_t kWrite = size_t(1) << 16;
+    std::ostream& m_out;
+    ProgressLine* m_progress;
+    size_t m_total;
+    std::string m_bytes;
+};
+
 class Cli {
 public:
     Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb,
@@ -91,7 +150,7 @@ public:
 
 private:
     bool openDatabase(const Options& o);
-    std::optional<std::u16string> loadScript(const std::u16string& file);
+    std::optional<std::string> loadScript(const std::u16string& file);
     int runScript(const Options& o);
     int load(const Options& o);
     int shrink();
@@ -142,20 +201,20 @@ bool Cli::openDatabase(const Options& o)
     }
 }
 
-std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
+// The script as UTF-8, the form the command line runs it in.
+std::optional<std::string> Cli::loadScript(const std::u16string& file)
 {
     if (file == u"-") {
-        std::string bytes{std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>()};
-        std::u16string text = FromUtf8(bytes);
+        std::string text = ValidUtf8(readAll(m_in));
         // Editors on Windows often start UTF-8 with a mark; it is no SQL.
-        if (!text.empty() && text[0] == u'\uFEFF')
-            text.erase(0, 1);
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.erase(0, 3);
         return text;
     }
     LoadedScript loaded = LoadScriptFile(file);
     switch (loaded.status) {
     case LoadStatus::Loaded:
-        return std::move(loaded.text);
+        return ToUtf8(loaded.text);
     case LoadStatus::Missing:
         fail("加载文件不存在！", file);
         break;
@@ -169,22 +228,29 @@ std::optional<std::u16string> Cli::loadScript(const std::u16string& file)
 int Cli::runScript(const Options& o)
 {
     // The script first: a missing file must not create the database.
-    std::optional<std::u16string> script = loadScript(o.operands[0]);
+    std::optional<std::string> script = loadScript(o.operands[0]);
     if (!script)
         return kFailed;
     if (!openDatabase(o))
         return kFailed;
-    if (!script->empty())
-        m_out << ToUtf8(RunScript(m_db, std::move(*script)));
+    if (!script->empty()) {
+        std::optional<ProgressLine> progress;
+        if (m_showProgress)
+            progress.emplace(m_err, ProgressLine::Clock::now());
+        Utf8Output output(m_out, progress ? &*progress : nullptr,
+                          progress ? CountStatements(*script) : 0);
+        RunScript(m_db, *script, output);
+        output.flush();
+    }
     return kDone;
 }
 
 int Cli::load(const Options& o)
 {
-    std::optional<std::u16string> script = loadScript(o.operands[0]);
+    const std::optional<std::string> script = loadScript(o.operands[0]);
     if (!script)
         return kFailed;
-    m_out << ToUtf8(*script);
+    m_out << *script;
     return kDone;
 }
 

@@ -11,7 +11,8 @@
 using DefaultDbLookup = std::u16string (*)();
 
 // args without the program name. Exit status: 0 done, 1 the work failed,
-// 2 usage error. Output is UTF-8; the streams must be binary. showProgress:
-// standard error is a terminal, so long work may show how far it is.
+// 2 usage error. Output is UTF-8; the streams must be binary. With
+// showProgress (standard error is a terminal), long work shows its progress
+// on `err`, rewritten in place and wiped at the end.
 int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, DefaultDbLookup defaultDb, bool showProgress = false);

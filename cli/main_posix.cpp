@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(FromUtf8(argv[i]));
-    // No default account set without the host product's registry.
-    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, nullptr, isatty(2) != 0);
+    // No default account set without the host product's registry. Progress
+    // only where someone watches: standard error on a terminal.
+    return RunAcctMgrCli(args, std::cin, std::cout, std::cerr, nullptr, isatty(2) == 1);
 }

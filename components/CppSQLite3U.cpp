@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -176,6 +177,26 @@ const char16_t* CppSQLite3Query::fieldValue(int col) const
     return text16(m_pVM, col);
 }
 
+std::string_view CppSQLite3Query::fieldValueUtf8(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, col));
+    if (!text)
+        return {};
+    const size_t size = static_cast<size_t>(sqlite3_column_bytes(m_pVM, col));
+    const void* nul = std::memchr(text, 0, size);
+    return {text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size};
+}
+
+std::string_view CppSQLite3Query::fieldNameUtf8(int col) const
+{
+    checkVM();
+    checkColumn(col);
+    const char* name = sqlite3_column_name(m_pVM, col);
+    return name ? std::string_view(name) : std::string_view();
+}
+
 const char16_t* CppSQLite3Query::fieldValue(const char16_t* name) const
 {
     return fieldValue(fieldIndex(name));
@@ -312,39 +333,69 @@ void CppSQLite3DB::checkDB() const
         throwWrapper(kNoDatabase);
 }
 
-sqlite3_stmt* CppSQLite3DB::compile(const char16_t* sql, const char16_t** tail)
+namespace {
+
+// `end` points at the text's terminating NUL: counting it in the length
+// spares the engine a copy of the text that it would make to add one.
+int prepare(sqlite3* db, const char* sql, const char* end, sqlite3_stmt** vm, const char** tail)
+{
+    return sqlite3_prepare_v2(db, sql, static_cast<int>(end - sql + 1), vm, tail);
+}
+
+int prepare(sqlite3* db, const char16_t* sql, const char16_t* end, sqlite3_stmt** vm,
+            const char16_t** tail)
+{
+    const void* rest = nullptr;
+    const int rc = sqlite3_prepare16_v2(db, sql, static_cast<int>((end - sql + 1) * 2), vm, &rest);
+    *tail = static_cast<const char16_t*>(rest);
+    return rc;
+}
+
+}  // namespace
+
+// The statement text as the engine keeps it, UTF-8, converted here into a
+// buffer kept from call to call: the engine's own conversion allocates and
+// measures the text again for every statement. Text with a surrogate is left
+// to the engine, whose handling of a lone one is its own. Nothing after a NUL.
+bool CppSQLite3DB::toEngineText(const char16_t* sql, std::u16string_view& text)
 {
     checkDB();
+    text = sql ? sql : u"";
+    m_strSql.clear();
+    return AppendUtf8WithoutSurrogates(m_strSql, text);
+}
+
+template <class Char>
+sqlite3_stmt* CppSQLite3DB::compile(const Char*& rest, const Char* end)
+{
     sqlite3_stmt* vm = nullptr;
-    const void* rest = nullptr;
-    int rc = sqlite3_prepare16_v2(m_pDB, sql ? sql : u"", -1, &vm, &rest);
+    const int rc = prepare(m_pDB, rest, end, &vm, &rest);
     if (rc != SQLITE_OK)
         throwEngine(m_pDB, rc);
-    if (tail)
-        *tail = static_cast<const char16_t*>(rest);
     return vm;
 }
 
-CppSQLite3Query CppSQLite3DB::execQuery(const char16_t* sql)
+template <class Char>
+CppSQLite3Query CppSQLite3DB::query(const Char* sql, const Char* end)
 {
-    sqlite3_stmt* vm = compile(sql, nullptr);
+    sqlite3_stmt* vm = compile(sql, end);
     if (!vm)  // only blanks or comments: an empty result
         return CppSQLite3Query();
-    CppSQLite3Query query(m_pDB, vm, true);  // owns vm from here on
+    CppSQLite3Query result(m_pDB, vm, true);  // owns vm from here on
     int rc = sqlite3_step(vm);
     if (rc == SQLITE_ROW)
-        query.m_bEof = false;
+        result.m_bEof = false;
     else if (rc != SQLITE_DONE)
         throwEngine(m_pDB, rc);
-    return query;
+    return result;
 }
 
-int CppSQLite3DB::execDML(const char16_t* sql)
+template <class Char>
+int CppSQLite3DB::execAll(const Char* rest, const Char* end)
 {
-    const char16_t* rest = sql ? sql : u"";
     int changes = 0;
-    while (*rest) {
-        sqlite3_stmt* vm = compile(rest, &rest);
+    while (rest < end) {
+        sqlite3_stmt* vm = compile(rest, end);
         if (!vm)
             break;  // nothing but blanks or comments left
         // The message is taken before the statement is released.
@@ -361,6 +412,34 @@ int CppSQLite3DB::execDML(const char16_t* sql)
         changes = sqlite3_total_changes(m_pDB) != before ? sqlite3_changes(m_pDB) : 0;
     }
     return changes;
+}
+
+CppSQLite3Query CppSQLite3DB::execQuery(const char16_t* sql)
+{
+    std::u16string_view text;
+    if (!toEngineText(sql, text))
+        return query(text.data(), text.data() + text.size());
+    return query(m_strSql.data(), m_strSql.data() + m_strSql.size());
+}
+
+int CppSQLite3DB::execDML(const char16_t* sql)
+{
+    std::u16string_view text;
+    if (!toEngineText(sql, text))
+        return execAll(text.data(), text.data() + text.size());
+    return execAll(m_strSql.data(), m_strSql.data() + m_strSql.size());
+}
+
+CppSQLite3Query CppSQLite3DB::execQueryUtf8(const std::string& sql)
+{
+    checkDB();
+    return query(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
+}
+
+int CppSQLite3DB::execDMLUtf8(const std::string& sql)
+{
+    checkDB();
+    return execAll(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
 }
 
 int CppSQLite3DB::execScalar(const char16_t* sql)

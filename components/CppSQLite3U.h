@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,6 +50,10 @@ public:
     // the empty text.
     const char16_t* fieldValue(int col) const;
     const char16_t* fieldValue(const char16_t* name) const;
+    // The same as the engine keeps it, UTF-8, without a conversion; up to
+    // a NUL like fieldValue. Not checked to be UTF-8.
+    std::string_view fieldValueUtf8(int col) const;
+    std::string_view fieldNameUtf8(int col) const;
     bool fieldIsNull(int col) const;
 
     int getIntField(const char16_t* name, int nullValue = 0) const;
@@ -107,6 +112,10 @@ public:
     CppSQLite3Query execQuery(const char16_t* sql);
     // Runs every statement of the text; returns the rows changed by the last.
     int execDML(const char16_t* sql);
+    // The same for UTF-8 text as the engine keeps it, without a conversion
+    // (the command line's). Up to a NUL, like the others.
+    CppSQLite3Query execQueryUtf8(const std::string& sql);
+    int execDMLUtf8(const std::string& sql);
     // The first column of the first row as an integer.
     int execScalar(const char16_t* sql);
 
@@ -116,8 +125,15 @@ public:
 private:
     void openWith(const char16_t* path, int flags);
     void checkDB() const;
-    sqlite3_stmt* compile(const char16_t* sql, const char16_t** tail);
+    bool toEngineText(const char16_t* sql, std::u16string_view& text);
+    template <class Char>
+    sqlite3_stmt* compile(const Char*& rest, const Char* end);
+    template <class Char>
+    CppSQLite3Query query(const Char* sql, const Char* end);
+    template <class Char>
+    int execAll(const Char* rest, const Char* end);
 
     sqlite3* m_pDB = nullptr;
     int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
+    std::string m_strSql;  // the statement text being compiled, UTF-8
 };

@@ -1,8 +1,8 @@
 #include "ScriptFile.h"
 
 #include "Cp936.h"
-#include "ScriptRunner.h"
 #include "SqlText.h"
+#include "StatementSplitter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,27 +36,31 @@ namespace {
 
 const char16_t kLineEnd[] = u"\r\n";
 
-// One line of the file, without its line end, appended as the editor shows it.
-void rewriteLine(std::u16string_view line, std::vector<std::u16string>& pieces,
-                 std::u16string& out)
+// One line of the file, [begin, end) without its line end, appended as the
+// editor shows it. The scanner has seen the text before the line.
+void rewriteLine(std::u16string_view text, size_t begin, size_t end, size_t nextLine,
+                 StatementScanner& statements, std::u16string& out)
 {
-    const size_t count = SplitString(std::u16string(line), u';', pieces);
-    if (count == 1) {
-        if (!line.empty()) {
-            out += line;
+    size_t pieceStart = begin;
+    size_t semicolon;
+    while ((semicolon = statements.scan(end)) != StatementScanner::npos) {
+        const std::u16string statement = FormStatement(text.substr(pieceStart, semicolon - pieceStart));
+        if (statement != u";") {
+            out += statement;
+            out += kLineEnd;
+        }
+        pieceStart = semicolon + 1;
+    }
+    if (pieceStart == begin) {  // no statement ends on the line
+        if (end > begin) {
+            out += text.substr(begin, end - begin);
             out += kLineEnd;
         }
         return;
     }
-    // Every piece but the last ends at a ';'; the last one has none and is
-    // left out.
-    for (size_t i = 0; i + 1 < count; ++i) {
-        const std::u16string statement = FormStatement(pieces[i]);
-        if (statement == u";")
-            continue;
-        out += statement;
-        out += kLineEnd;
-    }
+    // The text after the line's last complete statement is left out, so the
+    // next statement starts on the next line.
+    statements.restart(nextLine);
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ std::u16string RewriteScriptLines(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size() + text.size() / 8);
-    std::vector<std::u16string> pieces;
+    StatementScanner statements(text);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(u'\n', start);
@@ -74,7 +78,7 @@ std::u16string RewriteScriptLines(std::u16string_view text)
             end = text.size();  // the last line without its line end keeps any CR
         else if (end > start && text[end - 1] == u'\r')
             --end;
-        rewriteLine(text.substr(start, end - start), pieces, out);
+        rewriteLine(text, start, end, next, statements, out);
         start = next;
     }
     return out;

@@ -1,7 +1,10 @@
 #include "ScriptRunner.h"
 
 #include "SqlText.h"
+#include "StatementSplitter.h"
+#include "Utf8.h"
 
+#include <type_traits>
 #include <utility>
 
 size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16string>& array)
@@ -22,74 +25,235 @@ size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16
 
 namespace {
 
-const char16_t kSucceeded[] = u" 执行成功。\r\n";
-const char16_t kFailed[] = u"执行失败。原因：";
+// The texts of the report, how statements run and how a row's values join
+// the report, for each form of the text: UTF-16, or UTF-8 throughout (the
+// script, the statements and the report) so that nothing is converted.
+template <class Char>
+struct ReportText;
 
-void appendLine(std::u16string& out, const std::u16string& statement)
+template <>
+struct ReportText<char16_t> {
+    static constexpr std::u16string_view kSucceeded = u" 执行成功。\r\n";
+    static constexpr std::u16string_view kFailed = u"执行失败。原因：";
+    static constexpr std::u16string_view kFailedEnd = u" \r\n";
+    static constexpr std::u16string_view kLineEnd = u"\r\n";
+
+    static void append(std::u16string& out, std::u16string_view text) { out += text; }
+    static void appendMessage(std::u16string& out, const char16_t* message) { out += message; }
+    static CppSQLite3Query query(CppSQLite3DB& db, const std::u16string& sql)
+    {
+        return db.execQuery(sql.c_str());
+    }
+    static void exec(CppSQLite3DB& db, const std::u16string& sql) { db.execDML(sql.c_str()); }
+    static void appendName(std::u16string& out, const CppSQLite3Query& q, int col)
+    {
+        out += q.fieldName(col);
+    }
+    static void appendValue(std::u16string& out, const CppSQLite3Query& q, int col)
+    {
+        out += q.fieldValue(col);
+    }
+};
+
+template <>
+struct ReportText<char> {
+    static constexpr std::string_view kSucceeded = u8" 执行成功。\r\n";
+    static constexpr std::string_view kFailed = u8"执行失败。原因：";
+    static constexpr std::string_view kFailedEnd = " \r\n";
+    static constexpr std::string_view kLineEnd = "\r\n";
+
+    static void append(std::string& out, std::string_view text) { out += text; }
+    static void appendMessage(std::string& out, const char16_t* message)
+    {
+        AppendUtf8(out, message);
+    }
+    static CppSQLite3Query query(CppSQLite3DB& db, const std::string& sql)
+    {
+        return db.execQueryUtf8(sql);
+    }
+    static void exec(CppSQLite3DB& db, const std::string& sql) { db.execDMLUtf8(sql); }
+    static void appendName(std::string& out, const CppSQLite3Query& q, int col)
+    {
+        AppendValidUtf8(out, q.fieldNameUtf8(col));
+    }
+    static void appendValue(std::string& out, const CppSQLite3Query& q, int col)
+    {
+        AppendValidUtf8(out, q.fieldValueUtf8(col));
+    }
+};
+
+// A query by its first six characters, a-z taken as A-Z: anything else,
+// WITH and PRAGMA too, runs as a statement.
+template <class Char>
+bool LedBySelect(const std::basic_string<Char>& statement)
 {
-    out += statement;
-    out += kSucceeded;
+    const char kSelect[] = "SELECT";
+    if (statement.size() < 6)
+        return false;
+    for (size_t i = 0; i < 6; ++i) {
+        auto c = static_cast<std::make_unsigned_t<Char>>(statement[i]);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<decltype(c)>(c - 'a' + 'A');
+        if (c != static_cast<unsigned char>(kSelect[i]))
+            return false;
+    }
+    return true;
+}
+
+// Rows are handed on once this much text is waiting, so that a large
+// result is never held whole by the runner.
+constexpr size_t kChunkChars = 32 * 1024;
+
+// One run: the statement being run and the text not yet handed on, both
+// reused from statement to statement.
+template <class Char>
+class Runner {
+public:
+    using Text = ReportText<Char>;
+
+    Runner(CppSQLite3DB& db, BasicScriptOutput<Char>& output) : m_db(db), m_output(output)
+    {
+        m_text.reserve(kChunkChars + 4096);
+    }
+
+    void run(std::basic_string_view<Char> script);
+
+private:
+    void runStatement();
+    void appendRows();
+    void appendSucceeded();
+    void handOn();
+
+    CppSQLite3DB& m_db;
+    BasicScriptOutput<Char>& m_output;
+    CppSQLite3Query m_query;  // reused by every SELECT of the run
+    std::basic_string<Char> m_statement;
+    std::basic_string<Char> m_text;
+};
+
+template <class Char>
+void Runner<Char>::handOn()
+{
+    if (m_text.empty())
+        return;
+    m_output.write(m_text);
+    m_text.clear();
+}
+
+template <class Char>
+void Runner<Char>::appendSucceeded()
+{
+    Text::append(m_text, m_statement);
+    m_text += Text::kSucceeded;
 }
 
 // The header line, then one line per row; each value followed by a blank.
-void appendRows(std::u16string& out, CppSQLite3Query& query)
+template <class Char>
+void Runner<Char>::appendRows()
 {
-    if (query.eof())
+    if (m_query.eof())
         return;
-    const int columns = query.numFields();
+    const int columns = m_query.numFields();
     for (int i = 0; i < columns; ++i) {
-        out += query.fieldName(i);
-        out += u' ';
+        Text::appendName(m_text, m_query, i);
+        m_text += Char(' ');
     }
-    out += u"\r\n";
-    while (!query.eof()) {
+    m_text += Text::kLineEnd;
+    while (!m_query.eof()) {
         for (int i = 0; i < columns; ++i) {
-            out += query.fieldValue(i);
-            out += u' ';
+            Text::appendValue(m_text, m_query, i);
+            m_text += Char(' ');
         }
-        out += u"\r\n";
-        query.nextRow();
+        m_text += Text::kLineEnd;
+        if (m_text.size() >= kChunkChars)
+            handOn();
+        m_query.nextRow();
     }
 }
 
-void runStatement(CppSQLite3DB& db, CppSQLite3Query& query, const std::u16string& statement,
-                  std::u16string& out)
+template <class Char>
+void Runner<Char>::runStatement()
 {
-    if (UpperPrefix(statement, 6) == u"SELECT") {
-        query = db.execQuery(statement.c_str());
-        appendLine(out, statement);
-        if (!query.isNull()) {
-            appendRows(out, query);
-            query.finalize();
+    if (LedBySelect(m_statement)) {
+        m_query = Text::query(m_db, m_statement);
+        appendSucceeded();
+        if (!m_query.isNull()) {
+            appendRows();
+            m_query.finalize();
         }
     } else {
-        db.execDML(statement.c_str());
-        appendLine(out, statement);
+        Text::exec(m_db, m_statement);
+        appendSucceeded();
     }
+}
+
+template <class Char>
+void Runner<Char>::run(std::basic_string_view<Char> script)
+{
+    BasicStatementSplitter<Char> statements(script);
+    std::basic_string_view<Char> piece;
+    size_t number = 0;
+    while (statements.next(piece)) {
+        m_statement.assign(TrimSpaceView(piece));
+        m_statement += Char(';');
+        if (m_statement.size() == 1)
+            continue;
+        m_output.startingStatement(++number);
+        try {
+            runStatement();
+        } catch (const CppSQLite3Exception& e) {
+            Text::append(m_text, m_statement);
+            m_text += Text::kFailed;
+            Text::appendMessage(m_text, e.errorMessage());
+            m_text += Text::kFailedEnd;
+        }
+        handOn();
+    }
+}
+
+class WholeText : public ScriptOutput {
+public:
+    void write(std::u16string_view text) override { m_text += text; }
+    std::u16string m_text;
+};
+
+template <class Char>
+size_t countStatements(std::basic_string_view<Char> script)
+{
+    BasicStatementSplitter<Char> statements(script);
+    std::basic_string_view<Char> piece;
+    size_t count = 0;
+    while (statements.next(piece))
+        if (!TrimSpaceView(piece).empty())
+            ++count;
+    return count;
 }
 
 }  // namespace
 
+size_t CountStatements(std::u16string_view script)
+{
+    return countStatements(script);
+}
+
+size_t CountStatements(std::string_view script)
+{
+    return countStatements(script);
+}
+
+void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
+{
+    Runner<char16_t>(db, output).run(script);
+}
+
+void RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
+{
+    Runner<char>(db, output).run(script);
+}
+
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script)
 {
-    std::vector<std::u16string> pieces;
-    SplitString(std::move(script), u';', pieces);
-
-    std::u16string out;
-    CppSQLite3Query query;  // reused by every SELECT of the run
-    for (std::u16string& piece : pieces) {
-        const std::u16string statement = FormStatement(piece);
-        piece = std::u16string();  // the script's copy is not needed twice
-        if (statement == u";")
-            continue;
-        try {
-            runStatement(db, query, statement, out);
-        } catch (const CppSQLite3Exception& e) {
-            out += statement;
-            out += kFailed;
-            out += e.errorMessage();
-            out += u" \r\n";
-        }
-    }
-    return out;
+    WholeText whole;
+    RunScript(db, script, whole);
+    return std::move(whole.m_text);
 }

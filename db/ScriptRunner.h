@@ -5,12 +5,46 @@
 #include "CppSQLite3U.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Splits at every separator, quotes and comments notwithstanding: n
 // separators give n + 1 pieces. Returns the number of pieces.
 size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16string>& array);
 
+// Takes the result text as the runner makes it: each statement's blocks in
+// order, as soon as the statement is done, and a large query's rows in
+// pieces of bounded size while they are read.
+template <class Char>
+class BasicScriptOutput {
+public:
+    virtual void write(std::basic_string_view<Char> text) = 0;
+    // Before each statement is run: its number, from 1, among those of the
+    // script that run (see CountStatements).
+    virtual void startingStatement(size_t /*number*/) {}
+
+protected:
+    ~BasicScriptOutput() = default;
+};
+
+// The text as the output pane shows it, UTF-16.
+using ScriptOutput = BasicScriptOutput<char16_t>;
+// The same text in UTF-8.
+using Utf8ScriptOutput = BasicScriptOutput<char>;
+
 // Each statement's success line, header and rows, or failure line with the
-// engine's message. A failing statement never stops the run.
+// engine's message, handed to `output` as they are made. A failing statement
+// never stops the run.
+void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
+// The same run on a UTF-8 script (it must be UTF-8: see ValidUtf8), UTF-8
+// throughout: the statements go to the engine and the rows come from it as
+// it keeps them, without a conversion (the command line's). Bytes in the
+// database that are not UTF-8 come out as U+FFFD.
+void RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output);
+
+// How many statements a run of the script runs (the empty ones are skipped).
+size_t CountStatements(std::u16string_view script);
+size_t CountStatements(std::string_view script);
+
+// The same run, its whole result text at once (the output pane).
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script);

@@ -14,7 +14,7 @@ bool IsSqlSpace(char16_t c)
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::u16string TrimSpace(std::u16string_view text)
+std::u16string_view TrimSpaceView(std::u16string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -22,7 +22,59 @@ std::u16string TrimSpace(std::u16string_view text)
         ++begin;
     while (end > begin && IsSqlSpace(text[end - 1]))
         --end;
-    return std::u16string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+namespace {
+
+// The white-space character (all are in the BMP, none beyond three bytes)
+// starting at byte i, or 0 when none starts there; its length in `len`.
+char16_t spaceAt(std::string_view s, size_t i, size_t& len)
+{
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    len = 1;
+    if (b < 0x80)
+        return IsSqlSpace(b) ? b : 0;
+    const auto cont = [&](size_t k) {
+        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    };
+    char16_t c;
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+        len = 2;
+        c = static_cast<char16_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+    } else if (b >= 0xE1 && b <= 0xEC && cont(1) && cont(2)) {  // U+1000 to U+CFFF
+        len = 3;
+        c = static_cast<char16_t>(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+    } else {
+        return 0;
+    }
+    return IsSqlSpace(c) ? c : 0;
+}
+
+}  // namespace
+
+std::string_view TrimSpaceView(std::string_view utf8)
+{
+    size_t begin = 0;
+    size_t len = 0;
+    while (begin < utf8.size() && spaceAt(utf8, begin, len))
+        begin += len;
+    size_t end = utf8.size();
+    while (end > begin) {
+        size_t start = end - 1;  // the last character's first byte
+        while (start > begin && end - start < 3 &&
+               (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80)
+            --start;
+        if (!spaceAt(utf8, start, len) || start + len != end)
+            break;
+        end = start;
+    }
+    return utf8.substr(begin, end - begin);
+}
+
+std::u16string TrimSpace(std::u16string_view text)
+{
+    return std::u16string(TrimSpaceView(text));
 }
 
 std::u16string FormStatement(std::u16string_view piece)

@@ -9,6 +9,9 @@
 // Unicode white space (what the runner and the loader trim).
 bool IsSqlSpace(char16_t c);
 std::u16string TrimSpace(std::u16string_view text);
+std::u16string_view TrimSpaceView(std::u16string_view text);
+// The same for UTF-8 text (a byte that is not UTF-8 is no white space).
+std::string_view TrimSpaceView(std::string_view utf8);
 
 // One statement from the text before a ';': without its surrounding white
 // space, ending in the ';' (so white space alone gives ";").

@@ -25,11 +25,11 @@ struct Outcome {
 };
 
 Outcome Cli(std::vector<std::u16string> args, const std::string& input = {},
-            DefaultDbLookup lookup = nullptr)
+            DefaultDbLookup lookup = nullptr, bool showProgress = false)
 {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunAcctMgrCli(args, in, out, err, lookup);
+    const int status = RunAcctMgrCli(args, in, out, err, lookup, showProgress);
     return {status, out.str(), err.str()};
 }
 
@@ -70,6 +70,28 @@ TEST_F(AcctMgrCliTest, RunFromStandardInputTakesTheTextAsItStands)
     EXPECT_EQ(r.status, 0);  // failed statements are part of the report
     EXPECT_EQ(r.out, "select a from t; 执行成功。\r\na \r\n1 \r\n"
                      "-- end\nselect x from nosuch;执行失败。原因：no such table: nosuch \r\n");
+}
+
+TEST_F(AcctMgrCliTest, ProgressGoesOnlyToATerminalsStandardErrorAndIsWiped)
+{
+    // Enough statements to take longer than one progress interval.
+    std::string script = "begin;";
+    for (int i = 0; i < 20000; ++i)
+        script += "insert into t values(" + std::to_string(i) + ", 'x'); select 1 where 0;";
+    script += "rollback;";
+    const Outcome quiet = Cli({u"run", u"--db", db16(), u"-"}, script);
+    EXPECT_EQ(quiet.err, "");  // standard error is no terminal
+    const Outcome shown = Cli({u"run", u"--db", db16(), u"-"}, script, nullptr, true);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, quiet.out);  // nothing of it on standard output
+    // Whatever showed was wiped: the last thing written blanks the line.
+    if (!shown.err.empty()) {
+        EXPECT_EQ(shown.err[0], '\r');
+        const size_t lastText = shown.err.rfind('\r', shown.err.size() - 2);
+        EXPECT_EQ(shown.err.find_first_not_of(' ', lastText + 1), shown.err.size() - 1) << shown.err;
+        EXPECT_NE(shown.err.find("正在执行第 "), std::string::npos);
+        EXPECT_NE(shown.err.find("，共 40002 条"), std::string::npos);
+    }
 }
 
 TEST_F(AcctMgrCliTest, OnlyRunWithCreateMakesAMissingDatabase)

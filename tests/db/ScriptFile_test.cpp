@@ -147,6 +147,28 @@ TEST(RewriteScriptLines, EveryStatementEndingOnALineGetsALineOfItsOwn)
         {"a CR not before LF stays in the line", u"a\rb\n", u"a\rb\r\n"},
         {"last line without its line end", u"a;\nb", u"a;\r\nb\r\n"},
         {"empty file", u"", u""},
+        // A ';' that ends no statement neither cuts the line nor loses its end.
+        {"';' in a string", u"insert into log values('备注; delete from t; 结束'); x;\n",
+         u"insert into log values('备注; delete from t; 结束');\r\nx;\r\n"},
+        {"';' in a line comment: the line stays as it is",
+         u"delete from t -- 删除旧数据; 只删一行\nwhere a=1;\n",
+         u"delete from t -- 删除旧数据; 只删一行\r\nwhere a=1;\r\n"},
+        {"';' in quoted names", u" select \"a;b\", [x;y], `c;d` from t ; \n",
+         u"select \"a;b\", [x;y], `c;d` from t;\r\n"},
+        {"';' in a block comment over lines", u"select 1 /* a;\n b; */ + 1; select 2;\n",
+         u"select 1 /* a;\r\nb; */ + 1;\r\nselect 2;\r\n"},
+        {"string over lines", u"insert into t values('a;\n  b;'); c;\n",
+         u"insert into t values('a;\r\nb;');\r\nc;\r\n"},
+        {"trigger on one line",
+         u"create trigger tr after insert on t begin delete from l; end; select 1;\n",
+         u"create trigger tr after insert on t begin delete from l; end;\r\nselect 1;\r\n"},
+        {"trigger body lines kept whole",
+         u"create trigger tr after insert on t begin\n  delete from l; insert into l\n"
+         u"  values(1);\n end ;\n",
+         u"create trigger tr after insert on t begin\r\n  delete from l; insert into l\r\n"
+         u"  values(1);\r\nend;\r\n"},
+        {"a quote in the text left out does not open a string",
+         u"a; don't\nb;c;\n", u"a;\r\nb;\r\nc;\r\n"},
     };
     for (const RewriteCase& c : cases) {
         SCOPED_TRACE(c.what);

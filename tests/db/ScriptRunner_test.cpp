@@ -1,4 +1,5 @@
 #include "ScriptRunner.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,95 @@ TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
         EXPECT_EQ(RunScript(db, c.script), c.report);
 }
 
+// Records what the runner hands on, piece by piece, and what the database
+// held at each piece (so that a piece is known to come before the next
+// statement runs).
+template <class Char>
+class Pieces : public BasicScriptOutput<Char> {
+public:
+    explicit Pieces(CppSQLite3DB& db) : m_db(db) {}
+    void write(std::basic_string_view<Char> text) override
+    {
+        pieces.emplace_back(text);
+        rowsThen.push_back(m_db.execScalar(u"select count(*) from t"));
+    }
+    std::basic_string<Char> joined() const
+    {
+        std::basic_string<Char> all;
+        for (const auto& piece : pieces)
+            all += piece;
+        return all;
+    }
+    std::vector<std::basic_string<Char>> pieces;
+    std::vector<int> rowsThen;
+
+private:
+    CppSQLite3DB& m_db;
+};
+
+TEST_F(RunScriptTest, EachStatementIsHandedOnBeforeTheNextRuns)
+{
+    Pieces<char16_t> out(db);
+    RunScript(db, u"select count(*) from t; insert into t values(3, 'z'); insert into nosuch values(1);"
+                  u"insert into t values(4, 'w')", out);
+    EXPECT_EQ(out.pieces, (std::vector<std::u16string>{
+                              u"select count(*) from t; 执行成功。\r\ncount(*) \r\n2 \r\n",
+                              u"insert into t values(3, 'z'); 执行成功。\r\n",
+                              u"insert into nosuch values(1);执行失败。原因：no such table: nosuch \r\n",
+                              u"insert into t values(4, 'w'); 执行成功。\r\n"}));
+    EXPECT_EQ(out.rowsThen, (std::vector<int>{2, 3, 3, 4}));
+}
+
+TEST_F(RunScriptTest, ALargeResultIsHandedOnInBoundedPiecesAndTheTextIsTheSame)
+{
+    db.execDML(u"create table big(n, s); with recursive r(n) as (select 1 union all "
+               u"select n + 1 from r where n < 20000) insert into big select n, '行' || n from r;");
+    const std::u16string script = u"select 1; select n, s from big order by n; select 2";
+    const std::u16string whole = RunScript(db, script);
+    Pieces<char16_t> out(db);
+    RunScript(db, script, out);
+    EXPECT_EQ(out.joined(), whole);
+    EXPECT_GT(out.pieces.size(), 5u);
+    for (const std::u16string& piece : out.pieces)
+        EXPECT_LT(piece.size(), 40000u);
+}
+
+// The UTF-8 run (script, statements, values as the engine keeps them) gives
+// the same text.
+TEST_F(RunScriptTest, TheUtf8ReportIsTheSameText)
+{
+    const auto fresh = [this] {
+        SetUp();
+        db.execDML(u"create table v(a, b, c); insert into v values('中文 ；', 1.5, null), "
+                   u"(-9223372036854775808, x'41', 'a\U0001F600b'), (1e300, '', 0.1);");
+    };
+    for (const char16_t* script :
+         {u"select * from v; select 名 from v; select a as 名称, b, c from v", u"select 1",
+          u"selectx 1", u"delete from v where a = 1; select count(*) from v",
+          u"\u3000 Select 1 \u00A0;\r\n-- 注\r\nselect 2 ;\u3000\u2029",
+          u"create trigger tr after delete on v begin select 1; end; delete from v;"
+          u"insert into v values('x;y', 1, 2) -- 备注;\r\n; select 'open"}) {
+        SCOPED_TRACE(ToUtf8(script));
+        fresh();
+        const std::u16string whole = RunScript(db, script);
+        fresh();
+        Pieces<char> out(db);
+        RunScript(db, ToUtf8(script), out);
+        EXPECT_EQ(out.joined(), ToUtf8(whole));
+    }
+}
+
+TEST(RunScriptUtf8, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    CppSQLite3DB db;
+    db.open(u"");
+    db.execDML(u"create table t(a);");
+    Pieces<char> out(db);
+    RunScript(db, "select cast(x'41ff42c3' as text) as v", out);
+    EXPECT_EQ(out.joined(), u8"select cast(x'41ff42c3' as text) as v; 执行成功。\r\nv \r\n"
+                            u8"A\uFFFDB\uFFFD \r\n");
+}
+
 TEST_F(RunScriptTest, AFailureIsReportedAndTheRunGoesOn)
 {
     EXPECT_EQ(RunScript(db, u"insert into t values(3, 'y');\r\n"
@@ -81,12 +171,51 @@ TEST_F(RunScriptTest, SixCharactersMakeAQuery)
               u"selectx 1;执行失败。原因：near \"selectx\": syntax error \r\n");
 }
 
-TEST_F(RunScriptTest, ASemicolonInsideALiteralSplitsTheStatement)
+TEST_F(RunScriptTest, ASemicolonInsideACommentStringNameOrTriggerDoesNotEndTheStatement)
 {
-    EXPECT_EQ(RunScript(db, u"insert into t values(9, 'a;b')"),
-              u"insert into t values(9, 'a;执行失败。原因：unrecognized token: \"'a;\" \r\n"
-              u"b');执行失败。原因：near \"b\": syntax error \r\n");
-    EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 9"), 0);
+    struct Case {
+        const char* what;
+        const char16_t* script;
+        const char16_t* report;
+        const char16_t* check;  // a count that shows what ran
+        int count;
+    } cases[] = {
+        {"line comment", u"delete from t -- 删除旧数据; 只删一行\r\nwhere a=1;",
+         u"delete from t -- 删除旧数据; 只删一行\r\nwhere a=1; 执行成功。\r\n",
+         u"select count(*) from t", 1},
+        {"string", u"insert into t values(9, '备注; delete from t; 结束')",
+         u"insert into t values(9, '备注; delete from t; 结束'); 执行成功。\r\n",
+         u"select count(*) from t where b = '备注; delete from t; 结束'", 1},
+        {"quoted names", u"create table \"x;y\"([a;b], `c;d`); select [a;b], `c;d` from \"x;y\";",
+         u"create table \"x;y\"([a;b], `c;d`); 执行成功。\r\n"
+         u"select [a;b], `c;d` from \"x;y\"; 执行成功。\r\n",
+         u"select count(*) from \"x;y\"", 0},
+        {"block comment over lines", u"update t /* a;\r\nb; */ set b = 'c' where a = 1;",
+         u"update t /* a;\r\nb; */ set b = 'c' where a = 1; 执行成功。\r\n",
+         u"select count(*) from t where b = 'c'", 1},
+        {"trigger",
+         u"create trigger tr after insert on t begin\r\n"
+         u"  update t set b = 'new' where a = new.a;\r\n  insert into t values(0, 'log');\r\nend;\r\n"
+         u"insert into t values(7, null);",
+         u"create trigger tr after insert on t begin\r\n"
+         u"  update t set b = 'new' where a = new.a;\r\n  insert into t values(0, 'log');\r\nend; 执行成功。\r\n"
+         u"insert into t values(7, null); 执行成功。\r\n",
+         u"select count(*) from t where b in ('new', 'log')", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_EQ(RunScript(db, c.script), c.report);
+        EXPECT_EQ(db.execScalar(c.check), c.count);
+    }
+}
+
+TEST_F(RunScriptTest, TextLeftIncompleteAtTheEndRunsAsItStands)
+{
+    EXPECT_EQ(RunScript(db, u"select 1; insert into t values(9, 'a;b"),
+              u"select 1; 执行成功。\r\n1 \r\n1 \r\n"
+              u"insert into t values(9, 'a;b;执行失败。原因：unrecognized token: \"'a;b;\" \r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
 }
 
 TEST_F(RunScriptTest, RowsReadBeforeAFailureStay)

@@ -8,9 +8,22 @@ namespace {
 
 TEST(SqlText, TrimRemovesUnicodeWhiteSpaceOnly)
 {
-    EXPECT_EQ(TrimSpace(u" \t\r\n\v\f\u3000\u00A0a b\u3000\r\n"), u"a b");
-    EXPECT_EQ(TrimSpace(u"\u200Bx\uFEFF"), u"\u200Bx\uFEFF");  // zero-width: not blanks
-    EXPECT_EQ(TrimSpace(u" \r\n "), u"");
+    const struct {
+        std::u16string text, trimmed;
+    } cases[] = {
+        {u" \t\r\n\v\f\u3000\u00A0a b\u3000\r\n", u"a b"},
+        {u"\u200Bx\uFEFF", u"\u200Bx\uFEFF"},  // zero-width: not blanks
+        {u" \r\n ", u""},
+        {u"\u0085\u1680\u2000\u200A\u2028\u2029\u202F\u205F中\u00A0文\u2029", u"中\u00A0文"},
+        {u"\u00C0\u3001", u"\u00C0\u3001"},  // neighbours of blanks
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrimSpace(c.text), c.trimmed);
+        // The UTF-8 form trims the same characters.
+        EXPECT_EQ(TrimSpaceView(ToUtf8(c.text)), ToUtf8(c.trimmed));
+    }
+    EXPECT_EQ(TrimSpaceView("\x80 a \xE3\x80"), "\x80 a \xE3\x80");  // cut bytes are no blanks
 }
 
 TEST(SqlText, UpperPrefixTouchesAsciiLettersOnly)
@@ -54,6 +67,27 @@ TEST(Utf8, RoundTripAndReplacement)
     EXPECT_EQ(FromUtf8("\xC0\xAF|\xED\xA0\x80|\xE6\x95|\x80"),
               u"\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD|\uFFFD");
     EXPECT_EQ(ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
+
+TEST(Utf8, AppendedForms)
+{
+    std::string out = "x";
+    EXPECT_FALSE(AppendUtf8WithoutSurrogates(out, u"a\U0001F600"));
+    out = "x";
+    EXPECT_TRUE(AppendUtf8WithoutSurrogates(out, u"数据 a"));
+    EXPECT_EQ(out, "x数据 a");
+    out = "x";
+    AppendValidUtf8(out, "\xE6\x95\xB0\xFF\xE6\x95|");
+    EXPECT_EQ(out, "x数\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|");
+    EXPECT_EQ(ValidUtf8("a\xE6\x95\xB0"), "a\xE6\x95\xB0");
+    EXPECT_EQ(ValidUtf8("a\xE6\x95"), "a\xEF\xBF\xBD\xEF\xBF\xBD");
+    // Longer than any buffer inside, with a character astride every edge.
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i)
+        text += i % 7 ? u"ab" : u"数\U0001F600";
+    out.clear();
+    AppendUtf8(out, text);
+    EXPECT_EQ(FromUtf8(out), text);
 }
 
 }  // namespace

@@ -152,19 +152,20 @@ protected:
     fs::path file = dir.file("data.zep");
 };
 
-TEST_F(RunnerStatements, TheEngineStartsExactlyThePiecesBetweenSemicolons)
+TEST_F(RunnerStatements, TheEngineStartsExactlyTheScriptsStatements)
 {
     struct Case {
         const char16_t* script;
         std::vector<std::string> started;
     } cases[] = {
         {u"select 1;select a from t", {"select 1;", "select a from t;"}},
-        // A comment ends at its ';' like anything else: what follows runs.
-        {u"select 1 -- note; select 3", {"select 1 -- note;", "select 3;"}},
-        {u"-- only a note; select 2", {"select 2;"}},
-        {u"/* a ; b */ select 2", {}},
-        // A ';' inside a literal cuts it: neither half is a statement.
-        {u"insert into t values('a;b')", {}},
+        // A ';' inside a comment or a literal is part of it, not an end.
+        {u"select 1 -- note; select 3", {"select 1 -- note; select 3;"}},
+        {u"-- only a note; select 2", {}},
+        {u"/* a ; b */ select 2", {"/* a ; b */ select 2;"}},
+        {u"insert into t values('a;b')", {"insert into t values('a;b');"}},
+        // A literal left open runs as it stands, and is no statement.
+        {u"insert into t values('c;d", {}},
         {u"begin;\r\ninsert into t values (2);\r\nrollback;\r\n",
          {"begin;", "insert into t values (2);", "rollback;"}},
         {u" ;; \r\n ;\t;", {}},
@@ -179,7 +180,7 @@ TEST_F(RunnerStatements, TheEngineStartsExactlyThePiecesBetweenSemicolons)
         RunScript(db, c.script);
         EXPECT_EQ(trace.Take(), c.started);
     }
-    EXPECT_EQ(RowsOf(file, "select group_concat(a) from t"), std::vector<std::string>{"1"});
+    EXPECT_EQ(RowsOf(file, "select group_concat(a) from t"), std::vector<std::string>{"1,a;b"});
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The script runner on any text: SplitString, then RunScript on a small
+// The script runner on any text: SplitString and the statement splitter,
+// then RunScript on a small
 // in-memory database. The first byte chooses how the rest becomes text
 // (UTF-8, or raw UTF-16 code units with lone surrogates and NULs).
 #include "FuzzCheck.h"
 #include "FuzzSqlite.h"
 #include "ScriptRunner.h"
 #include "SqlText.h"
+#include "StatementSplitter.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -36,10 +38,13 @@ std::u16string TextOf(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
-void CheckSplit(const std::u16string& text, const std::vector<std::u16string>& pieces)
+// Rejoined at their ';', the pieces give the script back. With `exact`
+// every ';' split.
+void CheckSplit(const std::u16string& text, const std::vector<std::u16string>& pieces, bool exact)
 {
-    FUZZ_CHECK(pieces.size() ==
-               static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 1);
+    const std::size_t separators =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), u';'));
+    FUZZ_CHECK(exact ? pieces.size() == separators + 1 : pieces.size() <= separators + 1);
     std::u16string joined;
     for (std::size_t i = 0; i < pieces.size(); ++i)
         joined += (i ? u";" : u"") + pieces[i];
@@ -107,7 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::u16string> pieces{u"stale"};
     FUZZ_CHECK(SplitString(script, u';', pieces) == pieces.size());
-    CheckSplit(script, pieces);
+    CheckSplit(script, pieces, true);
+    pieces.clear();
+    StatementSplitter splitter(script);
+    std::u16string_view piece;
+    while (splitter.next(piece))
+        pieces.emplace_back(piece);
+    CheckSplit(script, pieces, false);
     std::vector<std::u16string> statements;
     for (const std::u16string& piece : pieces)
         if (FormStatement(piece) != u";")

@@ -3,7 +3,6 @@
 #include "Cp936.h"
 #include "FuzzCheck.h"
 #include "ScriptFile.h"
-#include "SqlText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,8 +44,9 @@ void CheckDecoded(std::string_view bytes, const std::u16string& text)
     }
 }
 
-// Every line is non-empty and ends in CR LF; a line holds no ';' or one
-// trimmed statement ending in its only ';'.
+// Every line is non-empty and ends in CR LF. Which of its ';' end
+// statements is the scanner's business: the text rewritten again must
+// stay as it is (checked below).
 void CheckEditorText(const std::u16string& editor)
 {
     std::size_t start = 0;
@@ -54,13 +54,6 @@ void CheckEditorText(const std::u16string& editor)
         const std::size_t lf = editor.find(u'\n', start);
         FUZZ_CHECK(lf != std::u16string::npos);
         FUZZ_CHECK(lf >= start + 2 && editor[lf - 1] == u'\r');
-        const std::u16string_view line(editor.data() + start, lf - 1 - start);
-        const std::size_t semicolon = line.find(u';');
-        if (semicolon != std::u16string_view::npos) {
-            FUZZ_CHECK(semicolon == line.size() - 1);
-            FUZZ_CHECK(line.size() >= 2);
-            FUZZ_CHECK(FormStatement(line.substr(0, line.size() - 1)) == line);
-        }
         start = lf + 1;
     }
 }
