@@ -9,6 +9,8 @@
 #include "StatementSplitter.h"
 #include "Utf8.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -68,6 +70,32 @@ void CheckReport(const std::vector<std::u16string>& statements, const std::u16st
     }
 }
 
+bool ValidUtf16(const std::u16string& text);
+
+// The rule itself, slowly: the pieces of every ';' joined with the next until
+// the engine calls the text up to that ';' complete. Text the engine reads
+// only up to a NUL, or converts in its own way, is left out.
+void CheckAgainstEngine(const std::u16string& script, const std::vector<std::u16string>& pieces)
+{
+    if (script.find(u'\0') != std::u16string::npos || !ValidUtf16(script))
+        return;
+    std::vector<std::u16string> split;
+    SplitString(script, u';', split);
+    std::vector<std::u16string> expected;
+    std::u16string statement;
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        statement += split[i];
+        const bool last = i + 1 == split.size();
+        if (last || sqlite3_complete(ToUtf8(statement + u";").c_str())) {
+            expected.push_back(statement);
+            statement.clear();
+        } else {
+            statement += u';';
+        }
+    }
+    FUZZ_CHECK(expected == pieces);
+}
+
 bool ValidUtf16(const std::u16string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -119,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (splitter.next(piece))
         pieces.emplace_back(piece);
     CheckSplit(script, pieces, false);
+    CheckAgainstEngine(script, pieces);
     std::vector<std::u16string> statements;
     for (const std::u16string& piece : pieces)
         if (FormStatement(piece) != u";")
