@@ -274,6 +274,9 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
     close();
     std::string name = plainFileName(ToUtf8(path ? path : u""));
 
+    // A connection is only ever used by the thread that opened it, so the
+    // engine need not lock it around every call (a row's every column read).
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {

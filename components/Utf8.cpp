@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -114,6 +116,15 @@ namespace {
 size_t firstInvalid(std::string_view bytes, size_t from)
 {
     for (size_t i = from; i < bytes.size();) {
+        // Eight ASCII bytes at a time: most of what the engine returns.
+        std::uint64_t word;
+        if (bytes.size() - i >= sizeof word) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

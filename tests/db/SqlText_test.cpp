@@ -81,6 +81,10 @@ TEST(Utf8, AppendedForms)
     EXPECT_EQ(out, "x数\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|");
     EXPECT_EQ(ValidUtf8("a\xE6\x95\xB0"), "a\xE6\x95\xB0");
     EXPECT_EQ(ValidUtf8("a\xE6\x95"), "a\xEF\xBF\xBD\xEF\xBF\xBD");
+    // Bad bytes after, inside and at the end of runs of eight ASCII bytes.
+    EXPECT_EQ(ValidUtf8("abcdefgh\xFFijklmnop"), "abcdefgh\xEF\xBF\xBDijklmnop");
+    EXPECT_EQ(ValidUtf8("abcdefghijk\x80mnop"), "abcdefghijk\xEF\xBF\xBDmnop");
+    EXPECT_EQ(ValidUtf8("abcdefghijklmno\xE6"), "abcdefghijklmno\xEF\xBF\xBD");
     // Longer than any buffer inside, with a character astride every edge.
     std::u16string text;
     for (int i = 0; i < 3000; ++i)
