@@ -5,6 +5,7 @@
 #include "SkinMenuMgr.h"
 
 #include "MessagePump.h"
+#include "ShownMenu.h"
 #include "DibPixels.h"
 
 #include <gtest/gtest.h>
@@ -803,8 +804,8 @@ struct TrackedMenu {
     static RECT outer, inner;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        if (!menu || !IsWindowVisible(menu))
+        HWND menu = ShownMenuWindow();
+        if (!menu)
             return;
         KillTimer(nullptr, id);
         window = menu;

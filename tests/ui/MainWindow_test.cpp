@@ -5,6 +5,7 @@
 #include "FatalError.h"
 #include "MainLayout.h"
 #include "RealInput.h"
+#include "ShownMenu.h"
 #include "SkinMenuMgr.h"
 #include "resource.h"
 
@@ -227,11 +228,11 @@ struct MenuDriver {
     static HWND owner;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        if (!menu || !IsWindowVisible(menu))
+        HWND menu = ShownMenuWindow();
+        if (!menu)
             return;
         KillTimer(nullptr, id);
-        auto hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        HMENU hmenu = MenuOfWindow(menu);
         itemCount = GetMenuItemCount(hmenu);
         hasSeparatorAt1 = (GetMenuState(hmenu, 1, MF_BYPOSITION) & MF_SEPARATOR) != 0;
         RECT rc;
