@@ -1,6 +1,7 @@
 #include "AcctMgrApp.h"
 
 #include "AcctMgrDlg.h"
+#include "EngineSettings.h"
 #include "MenuImages.h"
 
 namespace {
@@ -31,6 +32,7 @@ BOOL CAcctMgrApp::InitInstance()
         return FALSE;
 
     HandMenuImagesToSkin();
+    ApplyEngineSettings();
 
     CAcctMgrDlg dlg;
     m_pMainWnd = &dlg;

@@ -1,5 +1,6 @@
 // acctmgr on Linux: arguments and streams are UTF-8.
 #include "AcctMgrCli.h"
+#include "EngineSettings.h"
 #include "Utf8.h"
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    ApplyEngineSettings();
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(FromUtf8(argv[i]));

@@ -2,10 +2,12 @@
 // decides for each (a console's own text, or UTF-8 bytes).
 #include "AcctMgrCli.h"
 #include "DefaultDb.h"
+#include "EngineSettings.h"
 #include "StandardStreams.h"
 
 int wmain(int argc, wchar_t** argv)
 {
+    ApplyEngineSettings();
     StandardStreams streams;
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
