@@ -351,6 +351,14 @@ void BenchMenuOpen(HWND owner)
     }
     PrintMenuRuns("File menu with the skin", skinned);
     PrintMenuRuns("File menu without the skin", plain);
+    const auto painted = [](const std::vector<MenuRun>& runs) {
+        std::vector<double> times;
+        for (const MenuRun& r : runs)
+            times.push_back(r.painted);
+        return Percentile(times, 50);
+    };
+    if (!plain.empty())
+        std::printf("skinned / plain, click to first paint (medians): %.2fx\n", painted(skinned) / painted(plain));
     if (failures)
         std::printf("  %d menus never painted within %.0f ms and are left out\n", failures, kMenuTimeoutMs);
 }
@@ -449,6 +457,31 @@ void BenchMenuWindow(SIZE fileMenu)
 }
 
 // ---------------------------------------------------------------------------
+// What the skin's design is paid in under Wine: a call that asks the wine
+// server (GetPropW does at every call), and a message sent while a thread
+// hook that only passes it on is in place (the skin keeps two).
+
+HHOOK g_passOnHook = nullptr;
+
+LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam)
+{
+    return CallNextHookEx(g_passOnHook, code, wParam, lParam);
+}
+
+void BenchServerTrips(HWND owner)
+{
+    const auto nothing = [] {};
+    const auto send = [owner] { SendMessageW(owner, WM_NULL, 0, 0); };
+    std::printf("calls that ask the wine server, %d runs each:\n", kItemRuns);
+    PrintRow("GetPropW", Repeat(kItemRuns, [owner] { GetPropW(owner, L"MenuBenchNone"); }, nothing));
+    PrintRow("SendMessageW to a window of the thread", Repeat(kItemRuns, send, nothing));
+    g_passOnHook = SetWindowsHookExW(WH_CALLWNDPROCRET, PassOn, nullptr, GetCurrentThreadId());
+    PrintRow("  the same, one hook passing it on", Repeat(kItemRuns, send, nothing));
+    UnhookWindowsHookEx(g_passOnHook);
+    g_passOnHook = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // One item's paint on a memory DC, with the record conversion gives it.
 
 // The GDI calls an item's paint is made of, each once at the item's place:
@@ -531,6 +564,7 @@ int wmain()
     }
     BenchMenuWindow(fileMenu);
     BenchItems(item);
+    BenchServerTrips(owner);
     BenchMenuOpen(owner);
     DestroyWindow(owner);
     return 0;
