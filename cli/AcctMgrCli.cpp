@@ -1,5 +1,6 @@
 #include "AcctMgrCli.h"
 
+#include "AccountSetOpen.h"
 #include "CppSQLite3U.h"
 #include "ProgressLine.h"
 #include "ScriptFile.h"
@@ -175,12 +176,21 @@ void Cli::fail(const char* what, const std::u16string& detail)
 bool Cli::openDatabase(const Options& o)
 {
     std::u16string path = o.db ? *o.db : (m_defaultDb ? m_defaultDb() : std::u16string());
-    if (path.empty()) {
+    if (!o.db) {
+        // Without the host product's account set nothing is opened; --create
+        // may make the file its entry names.
+        const std::optional<std::u16string> missing = DefaultAccountSetMissing(path);
+        if (missing && (path.empty() || !o.create)) {
+            fail("打开数据库失败！", *missing + u"请用 --db FILE 指定账套文件。");
+            return false;
+        }
+    } else if (path.empty()) {
         fail("打开数据库失败！", u"没有指定数据库文件（--db FILE）");
         return false;
     }
     std::error_code ec;
-    if (o.create && !std::filesystem::exists(std::filesystem::path(path), ec)) {
+    if (o.create && !IsEngineOwnDatabaseName(path) &&
+        !std::filesystem::exists(std::filesystem::path(path), ec)) {
         // An empty file is an empty database to the engine.
         std::ofstream created(std::filesystem::path(path), std::ios::binary);
         if (!created) {
@@ -189,14 +199,11 @@ bool Cli::openDatabase(const Options& o)
         }
     }
     try {
-        if (o.readOnly())
-            m_db.openReadOnly(path.c_str());
-        else
-            m_db.open(path.c_str());
+        OpenAccountSet(m_db, path, o.readOnly());
         m_dbPath = path;
         return true;
     } catch (const CppSQLite3Exception& e) {
-        fail("打开数据库失败！", path + u": " + e.errorMessage());
+        fail("打开数据库失败！", OpenFailureReason(path, e.errorMessage()));
         return false;
     }
 }

@@ -378,12 +378,9 @@ sqlite3_stmt* CppSQLite3DB::compile(const Char*& rest, const Char* end)
     return vm;
 }
 
-template <class Char>
-CppSQLite3Query CppSQLite3DB::query(const Char* sql, const Char* end)
+// Takes `vm` and steps it to its first row.
+CppSQLite3Query CppSQLite3DB::firstRow(sqlite3_stmt* vm)
 {
-    sqlite3_stmt* vm = compile(sql, end);
-    if (!vm)  // only blanks or comments: an empty result
-        return CppSQLite3Query();
     CppSQLite3Query result(m_pDB, vm, true);  // owns vm from here on
     int rc = sqlite3_step(vm);
     if (rc == SQLITE_ROW)
@@ -391,6 +388,32 @@ CppSQLite3Query CppSQLite3DB::query(const Char* sql, const Char* end)
     else if (rc != SQLITE_DONE)
         throwEngine(m_pDB, rc);
     return result;
+}
+
+// Takes `vm`, runs it to its end and gives the rows it changed.
+int CppSQLite3DB::runToEnd(sqlite3_stmt* vm)
+{
+    // The message is taken before the statement is released.
+    CppSQLite3Query running(m_pDB, vm, false);
+    const int before = sqlite3_total_changes(m_pDB);
+    int rc;
+    do {
+        rc = sqlite3_step(vm);
+    } while (rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE)
+        throwEngine(m_pDB, rc);
+    // The engine's count belongs to the latest INSERT, UPDATE or DELETE,
+    // which is this statement only if it changed anything.
+    return sqlite3_total_changes(m_pDB) != before ? sqlite3_changes(m_pDB) : 0;
+}
+
+template <class Char>
+CppSQLite3Query CppSQLite3DB::query(const Char* sql, const Char* end)
+{
+    sqlite3_stmt* vm = compile(sql, end);
+    if (!vm)  // only blanks or comments: an empty result
+        return CppSQLite3Query();
+    return firstRow(vm);
 }
 
 template <class Char>
@@ -401,20 +424,22 @@ int CppSQLite3DB::execAll(const Char* rest, const Char* end)
         sqlite3_stmt* vm = compile(rest, end);
         if (!vm)
             break;  // nothing but blanks or comments left
-        // The message is taken before the statement is released.
-        CppSQLite3Query running(m_pDB, vm, false);
-        const int before = sqlite3_total_changes(m_pDB);
-        int rc;
-        do {
-            rc = sqlite3_step(vm);
-        } while (rc == SQLITE_ROW);
-        if (rc != SQLITE_DONE)
-            throwEngine(m_pDB, rc);
-        // The engine's count belongs to the latest INSERT, UPDATE or DELETE,
-        // which is this statement only if it changed anything.
-        changes = sqlite3_total_changes(m_pDB) != before ? sqlite3_changes(m_pDB) : 0;
+        changes = runToEnd(vm);
     }
     return changes;
+}
+
+template <class Char>
+CppSQLite3Query CppSQLite3DB::statement(const Char* sql, const Char* end)
+{
+    sqlite3_stmt* vm = compile(sql, end);
+    if (!vm)
+        return CppSQLite3Query();
+    if (sqlite3_column_count(vm) > 0)
+        return firstRow(vm);
+    runToEnd(vm);
+    execAll(sql, end);
+    return CppSQLite3Query();
 }
 
 CppSQLite3Query CppSQLite3DB::execQuery(const char16_t* sql)
@@ -443,6 +468,20 @@ int CppSQLite3DB::execDMLUtf8(const std::string& sql)
 {
     checkDB();
     return execAll(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
+}
+
+CppSQLite3Query CppSQLite3DB::execStatement(const char16_t* sql)
+{
+    std::u16string_view text;
+    if (!toEngineText(sql, text))
+        return statement(text.data(), text.data() + text.size());
+    return statement(m_strSql.data(), m_strSql.data() + m_strSql.size());
+}
+
+CppSQLite3Query CppSQLite3DB::execStatementUtf8(const std::string& sql)
+{
+    checkDB();
+    return statement(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
 }
 
 int CppSQLite3DB::execScalar(const char16_t* sql)

@@ -116,6 +116,12 @@ public:
     // (the command line's). Up to a NUL, like the others.
     CppSQLite3Query execQueryUtf8(const std::string& sql);
     int execDMLUtf8(const std::string& sql);
+    // Runs the text as execDML does, except that a first statement that
+    // returns columns (the engine's column count after prepare: SELECT, and
+    // WITH, VALUES, PRAGMA, EXPLAIN, ... RETURNING too) runs as execQuery
+    // runs it and comes back as its result. Any other gives a null result.
+    CppSQLite3Query execStatement(const char16_t* sql);
+    CppSQLite3Query execStatementUtf8(const std::string& sql);
     // The first column of the first row as an integer.
     int execScalar(const char16_t* sql);
 
@@ -132,6 +138,10 @@ private:
     CppSQLite3Query query(const Char* sql, const Char* end);
     template <class Char>
     int execAll(const Char* rest, const Char* end);
+    template <class Char>
+    CppSQLite3Query statement(const Char* sql, const Char* end);
+    CppSQLite3Query firstRow(sqlite3_stmt* vm);
+    int runToEnd(sqlite3_stmt* vm);
 
     sqlite3* m_pDB = nullptr;
     int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;

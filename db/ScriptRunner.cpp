@@ -4,7 +4,6 @@
 #include "StatementSplitter.h"
 #include "Utf8.h"
 
-#include <type_traits>
 #include <utility>
 
 size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16string>& array)
@@ -40,11 +39,10 @@ struct ReportText<char16_t> {
 
     static void append(std::u16string& out, std::u16string_view text) { out += text; }
     static void appendMessage(std::u16string& out, const char16_t* message) { out += message; }
-    static CppSQLite3Query query(CppSQLite3DB& db, const std::u16string& sql)
+    static CppSQLite3Query run(CppSQLite3DB& db, const std::u16string& sql)
     {
-        return db.execQuery(sql.c_str());
+        return db.execStatement(sql.c_str());
     }
-    static void exec(CppSQLite3DB& db, const std::u16string& sql) { db.execDML(sql.c_str()); }
     static void appendName(std::u16string& out, const CppSQLite3Query& q, int col)
     {
         out += q.fieldName(col);
@@ -67,11 +65,10 @@ struct ReportText<char> {
     {
         AppendUtf8(out, message);
     }
-    static CppSQLite3Query query(CppSQLite3DB& db, const std::string& sql)
+    static CppSQLite3Query run(CppSQLite3DB& db, const std::string& sql)
     {
-        return db.execQueryUtf8(sql);
+        return db.execStatementUtf8(sql);
     }
-    static void exec(CppSQLite3DB& db, const std::string& sql) { db.execDMLUtf8(sql); }
     static void appendName(std::string& out, const CppSQLite3Query& q, int col)
     {
         AppendValidUtf8(out, q.fieldNameUtf8(col));
@@ -81,24 +78,6 @@ struct ReportText<char> {
         AppendValidUtf8(out, q.fieldValueUtf8(col));
     }
 };
-
-// A query by its first six characters, a-z taken as A-Z: anything else,
-// WITH and PRAGMA too, runs as a statement.
-template <class Char>
-bool LedBySelect(const std::basic_string<Char>& statement)
-{
-    const char kSelect[] = "SELECT";
-    if (statement.size() < 6)
-        return false;
-    for (size_t i = 0; i < 6; ++i) {
-        auto c = static_cast<std::make_unsigned_t<Char>>(statement[i]);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<decltype(c)>(c - 'a' + 'A');
-        if (c != static_cast<unsigned char>(kSelect[i]))
-            return false;
-    }
-    return true;
-}
 
 // Rows are handed on once this much text is waiting, so that a large
 // result is never held whole by the runner.
@@ -126,7 +105,7 @@ private:
 
     CppSQLite3DB& m_db;
     BasicScriptOutput<Char>& m_output;
-    CppSQLite3Query m_query;  // reused by every SELECT of the run
+    CppSQLite3Query m_query;  // reused by every query of the run
     std::basic_string<Char> m_statement;
     std::basic_string<Char> m_text;
 };
@@ -174,16 +153,14 @@ void Runner<Char>::appendRows()
 template <class Char>
 void Runner<Char>::runStatement()
 {
-    if (LedBySelect(m_statement)) {
-        m_query = Text::query(m_db, m_statement);
-        appendSucceeded();
-        if (!m_query.isNull()) {
-            appendRows();
-            m_query.finalize();
-        }
-    } else {
-        Text::exec(m_db, m_statement);
-        appendSucceeded();
+    // Rows are shown whenever the engine says the statement returns
+    // columns: a comment before a SELECT, WITH, VALUES, PRAGMA, EXPLAIN and
+    // RETURNING are queries as much as a leading SELECT is.
+    m_query = Text::run(m_db, m_statement);
+    appendSucceeded();
+    if (!m_query.isNull()) {
+        appendRows();
+        m_query.finalize();
     }
 }
 

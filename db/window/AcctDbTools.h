@@ -40,6 +40,11 @@ public:
     AccountMonthList m_monthList;
 
 private:
+    // No database open: "打开数据库失败！" and the reason, in the status line
+    // and a message box.
+    void ReportOpenFailure(const CString& reason);
+    // A command's failure message, and why when no database is open.
+    CString WithNoDatabaseReason(const wchar_t* message) const;
     // The system's file dialog over the window, with the options both kinds
     // use (no read-only box, a prompt before overwriting).
     std::optional<CString> AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
@@ -65,3 +70,8 @@ inline constexpr wchar_t kMsgLoadFailed[] = L"加载文件失败！";
 inline constexpr wchar_t kMsgSaveFailed[] = L"保存文件失败！";
 inline constexpr wchar_t kMsgOutOfMemory[] = L"内存不足，操作未能完成！";
 inline constexpr wchar_t kStatusOpenPrefix[] = L"当前数据库:";
+// Said wherever no account set is open, after the reason.
+inline constexpr wchar_t kHowToOpen[] = L"请用“文件”菜单的“打开数据库”打开账套。";
+// On a line of its own after a command's failure message when no database
+// is open, followed by kHowToOpen.
+inline constexpr wchar_t kNoDatabaseOpen[] = L"没有打开的数据库。";

@@ -1,6 +1,7 @@
 // Opening the default or a chosen database, and shrinking it.
 #include "AcctDbTools.h"
 
+#include "AccountSetOpen.h"
 #include "BaseControl.h"
 #include "DefaultDatabase.h"
 #include "FileDialog.h"
@@ -19,7 +20,8 @@ void CAcctDbTools::OpenDatabase()
 {
     if (m_db.isOpen())
         m_db.close();
-    if (m_strDbPath.empty()) {
+    const bool bDefault = m_strDbPath.empty();
+    if (bDefault) {
         // The host product's installer records its folder; only the folder
         // part of the value counts.
         std::u16string runAppPath = ReadRegistryText(HKEY_LOCAL_MACHINE, kHostUninstallKey,
@@ -28,14 +30,30 @@ void CAcctDbTools::OpenDatabase()
             m_strDbPath = FromU16(DefaultDbPathFromRunAppPath(runAppPath));
     }
     try {
-        m_db.open(ToU16(m_strDbPath).c_str());
+        // Without the host product's account set nothing is opened: work
+        // done in a stand-in database would be lost at close.
+        if (bDefault) {
+            if (std::optional<std::u16string> missing = DefaultAccountSetMissing(ToU16(m_strDbPath))) {
+                ReportOpenFailure(FromU16(*missing) + kHowToOpen);
+                return;
+            }
+        }
+        OpenAccountSet(m_db, ToU16(m_strDbPath));
         m_status.SetWindowText(kStatusOpenPrefix + m_strDbPath);
+    } catch (const CppSQLite3Exception& e) {
+        ReportOpenFailure(FromU16(OpenFailureReason(ToU16(m_strDbPath), e.errorMessage())));
     } catch (...) {
-        if (m_db.isOpen())
-            m_db.close();
-        m_status.SetWindowText(kMsgOpenFailed);
-        ShowMessageBox(nullptr, kMsgOpenFailed, 0x60, 0, 0);
+        ReportOpenFailure(L"");
     }
+}
+
+void CAcctDbTools::ReportOpenFailure(const CString& reason)
+{
+    if (m_db.isOpen())
+        m_db.close();
+    m_status.SetWindowText(kMsgOpenFailed + reason);
+    const CString text = reason.empty() ? CString(kMsgOpenFailed) : kMsgOpenFailed + (L"\r\n" + reason);
+    ShowMessageBox(nullptr, text.c_str(), 0x60, 0, 0);
 }
 
 std::optional<CString> CAcctDbTools::AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
@@ -53,6 +71,14 @@ std::optional<CString> CAcctDbTools::AskForFile(bool bOpen, const wchar_t* title
 }
 
 void ReportOutOfMemory() { ShowMessageBox(nullptr, kMsgOutOfMemory, 0x40, 0, 0); }
+
+CString CAcctDbTools::WithNoDatabaseReason(const wchar_t* message) const
+{
+    CString text = message;
+    if (!m_db.isOpen())
+        text = text + L"\r\n" + kNoDatabaseOpen + kHowToOpen;
+    return text;
+}
 
 void CAcctDbTools::OnOpenDatabase()
 {
@@ -78,7 +104,7 @@ void CAcctDbTools::OnShrinkDatabase()
         // A locked or full disk, or no database open: say so rather than
         // report a completion that did not happen.
         SetCursor(nullptr);
-        ShowMessageBox(nullptr, kMsgShrinkFailed, 0x40, 0, 0);
+        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), 0x40, 0, 0);
         return;
     }
     SetCursor(nullptr);

@@ -8,6 +8,11 @@
 void CAcctDbTools::OnVerifyAccounts()
 {
     ClearMonthList();
+    if (!m_db.isOpen()) {
+        // Nothing can run, so nothing was changed.
+        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), 0x40, 0, 0);
+        return;
+    }
     try {
         VerifyAccounts(m_db, m_monthList);
     } catch (const AccountDateOutOfRange& e) {

@@ -195,11 +195,73 @@ TEST(AcctMgrCli, UsageErrors)
     EXPECT_EQ(Cli({u"--help"}).status, 0);
 }
 
-TEST(AcctMgrCli, WithoutADefaultDatabaseDbIsNeeded)
+// The default account set as a test's host product names it.
+std::u16string g_defaultDb;
+std::u16string TestDefaultDb() { return g_defaultDb; }
+
+TEST_F(AcctMgrCliTest, WithoutTheDefaultAccountSetNothingIsOpenedAndNothingSucceeds)
 {
-    const Outcome r = Cli({u"verify"}, {}, [] { return std::u16string(); });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("打开数据库失败！\n", 0), 0u);
+    const std::string hint = "请用 --db FILE 指定账套文件。\n";
+    const std::string noEntry = "打开数据库失败！\n未找到账套：本机没有主程序的安装记录。" + hint;
+    const std::u16string missing = file16("host") + u"/data.zep";
+    const std::string notThere = "打开数据库失败！\n未找到账套：" + ToUtf8(missing) + " 不存在。" + hint;
+    WriteBytes(dir.file("a.sql"), "select 1;");
+    const struct {
+        const char* what;
+        std::vector<std::u16string> args;
+        DefaultDbLookup lookup;
+        std::u16string defaultDb;
+        std::string err;
+    } cases[] = {
+        {"no lookup (off Windows)", {u"verify"}, nullptr, u"", noEntry},
+        {"no entry: verify", {u"verify"}, TestDefaultDb, u"", noEntry},
+        {"no entry: shrink", {u"shrink"}, TestDefaultDb, u"", noEntry},
+        {"no entry: run", {u"run", file16("a.sql")}, TestDefaultDb, u"", noEntry},
+        {"no entry: run --create", {u"run", u"--create", u"-"}, TestDefaultDb, u"", noEntry},
+        {"no entry: check", {u"check"}, TestDefaultDb, u"", noEntry},
+        {"no entry: dry run", {u"verify", u"--dry-run"}, TestDefaultDb, u"", noEntry},
+        {"no data.zep in the folder: run", {u"run", u"-"}, TestDefaultDb, missing, notThere},
+        {"no data.zep in the folder: backup", {u"backup"}, TestDefaultDb, missing, notThere},
+        {"--db with the empty name", {u"shrink", u"--db", u""}, TestDefaultDb, db16(),
+         "打开数据库失败！\n没有指定数据库文件（--db FILE）\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_defaultDb = c.defaultDb;
+        const Outcome r = Cli(c.args, "create table x(a)", c.lookup);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("host")));
+
+    // run --create still makes the file the host product's entry names.
+    g_defaultDb = file16("made.zep");
+    const Outcome made = Cli({u"run", u"--create", u"-"}, "create table x(a)", TestDefaultDb);
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "create table x(a); 执行成功。\r\n");
+    g_defaultDb.clear();
+}
+
+TEST_F(AcctMgrCliTest, TheEnginesMemoryDatabaseIsNoAccountSet)
+{
+    const std::string refused = "打开数据库失败！\n:memory:: 这是数据库引擎的内存数据库名，不是账套文件"
+                                "（名为 :memory: 的文件请写成 ./:memory:）\n";
+    for (std::vector<std::u16string> args : {std::vector<std::u16string>{u"run", u"-"},
+                                             {u"run", u"--create", u"-"},
+                                             {u"verify"},
+                                             {u"shrink"},
+                                             {u"check"},
+                                             {u"backup", file16("copy.zep")}}) {
+        args.insert(args.begin() + 1, {u"--db", u":memory:"});
+        SCOPED_TRACE(ToUtf8(args[0]));
+        const Outcome r = Cli(args, "create table x(a)");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, refused);
+    }
+    EXPECT_FALSE(std::filesystem::exists(":memory:"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.zep")));
 }
 
 #ifdef _WIN32

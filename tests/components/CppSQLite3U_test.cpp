@@ -1,6 +1,7 @@
 // The database access wrapper, against real database files.
 #include "CppSQLite3U.h"
 #include "TempDir.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -275,6 +276,27 @@ TEST_F(WrapperTest, ExecDmlStopsAtTheFirstFailingStatement)
     EXPECT_EQ(db.execScalar(u"SELECT COUNT(*) FROM t"), 1);
 }
 
+TEST_F(WrapperTest, ExecStatementGivesRowsWheneverTheStatementHasColumns)
+{
+    db.execDML(u"CREATE TABLE t(a);");
+    // Columns: the first statement's result, positioned on its first row.
+    for (const char16_t* sql : {u"-- note\r\nSELECT 1", u"WITH x(n) AS (SELECT 1) SELECT n FROM x",
+                                u"VALUES(1)", u"PRAGMA user_version", u"INSERT INTO t VALUES(1) RETURNING 1"}) {
+        CppSQLite3Query q = db.execStatement(sql);
+        ASSERT_FALSE(q.isNull()) << ToUtf8(sql);
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(std::u16string(q.fieldValue(0)), sql[0] == u'P' ? u"0" : u"1");
+    }
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM t"), 1);
+    EXPECT_TRUE(db.execStatementUtf8("PRAGMA table_info(nosuch)").eof());
+    // None: run as execDML runs the text, every statement of it.
+    EXPECT_TRUE(db.execStatement(u"INSERT INTO t VALUES(2); INSERT INTO t VALUES(3);").isNull());
+    EXPECT_TRUE(db.execStatementUtf8("UPDATE t SET a = -a").isNull());
+    EXPECT_TRUE(db.execStatement(u"-- nothing but a comment").isNull());
+    EXPECT_EQ(db.execScalar(u"SELECT sum(a) FROM t"), -6);
+    EXPECT_EQ(MessageOf([&] { db.execStatement(u"INSERT INTO nosuch VALUES(1)"); }), u"no such table: nosuch");
+}
+
 TEST(WrapperNoDatabase, EveryStatementFailsWithAClearMessage)
 {
     CppSQLite3DB db;
@@ -282,6 +304,8 @@ TEST(WrapperNoDatabase, EveryStatementFailsWithAClearMessage)
         EXPECT_EQ(MessageOf([&] { db.execQuery(u"SELECT 1"); }), u"没有打开的数据库");
         EXPECT_EQ(MessageOf([&] { db.execDML(u"CREATE TABLE t(x)"); }), u"没有打开的数据库");
         EXPECT_EQ(MessageOf([&] { db.execScalar(u"SELECT 1"); }), u"没有打开的数据库");
+        EXPECT_EQ(MessageOf([&] { db.execStatement(u"VALUES(1)"); }), u"没有打开的数据库");
+        EXPECT_EQ(MessageOf([&] { db.execStatementUtf8("VALUES(1)"); }), u"没有打开的数据库");
         db.open(u"");
         db.close();  // and the same after a close
     }

@@ -57,13 +57,51 @@ TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
          u"名称 1.5 x'00' is null \r\n中文 1.5 0 \r\n"},
         // Inner line breaks stay.
         {u"\r\nselect\r\n 2\r\n", u"select\r\n 2; 执行成功。\r\n2 \r\n2 \r\n"},
-        // Not led by SELECT: only the success line, whatever the statement returns.
-        {u"-- note\r\nselect 1;", u"-- note\r\nselect 1; 执行成功。\r\n"},
-        {u"with x as (select 1) select * from x;", u"with x as (select 1) select * from x; 执行成功。\r\n"},
-        {u"pragma user_version;", u"pragma user_version; 执行成功。\r\n"},
+        // Whatever returns columns shows them, however it begins.
+        {u"-- 查询\r\nselect count(*) from t;", u"-- 查询\r\nselect count(*) from t; 执行成功。\r\ncount(*) \r\n2 \r\n"},
+        {u"/* a */ select 1 as n;", u"/* a */ select 1 as n; 执行成功。\r\nn \r\n1 \r\n"},
+        {u"with x(n) as (select 1) select * from x;", u"with x(n) as (select 1) select * from x; 执行成功。\r\nn \r\n1 \r\n"},
+        {u"values(1, null), ('a', 2.5)",
+         u"values(1, null), ('a', 2.5); 执行成功。\r\ncolumn1 column2 \r\n1  \r\na 2.5 \r\n"},
+        {u"pragma user_version;", u"pragma user_version; 执行成功。\r\nuser_version \r\n0 \r\n"},
+        {u"PRAGMA table_info(t)",
+         u"PRAGMA table_info(t); 执行成功。\r\ncid name type notnull dflt_value pk \r\n"
+         u"0 a  0  0 \r\n1 b  0  0 \r\n"},
+        // Columns but no rows: the success line alone, as for a SELECT.
+        {u"pragma table_info(nosuch)", u"pragma table_info(nosuch); 执行成功。\r\n"},
+        // No columns: the success line alone.
+        {u"pragma foreign_keys = on", u"pragma foreign_keys = on; 执行成功。\r\n"},
+        {u"create table u(x)", u"create table u(x); 执行成功。\r\n"},
+        {u"-- only a comment", u"-- only a comment; 执行成功。\r\n"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.script));
         EXPECT_EQ(RunScript(db, c.script), c.report);
+    }
+}
+
+TEST_F(RunScriptTest, RowsOfEveryKindOfQueryAreShownAndTheStatementRunsOnce)
+{
+    // RETURNING: the rows it gives, the row inserted once.
+    EXPECT_EQ(RunScript(db, u"insert into t values(3, 'y'), (4, 'z') returning a, b"),
+              u"insert into t values(3, 'y'), (4, 'z') returning a, b; 执行成功。\r\n"
+              u"a b \r\n3 y \r\n4 z \r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 4);
+    EXPECT_EQ(RunScript(db, u"delete from t where a > 2 returning a"),
+              u"delete from t where a > 2 returning a; 执行成功。\r\na \r\n3 \r\n4 \r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
+    // A plan: its header and the engine's own lines.
+    const std::u16string plan = RunScript(db, u"explain query plan select * from t where a = 1");
+    EXPECT_EQ(plan.rfind(u"explain query plan select * from t where a = 1; 执行成功。\r\n"
+                         u"id parent notused detail \r\n",
+                         0),
+              0u)
+        << ToUtf8(plan);
+    EXPECT_NE(plan.find(u"SCAN t"), std::u16string::npos) << ToUtf8(plan);
+    // A failure while its rows are read keeps what was read, as for a SELECT.
+    const char16_t* overflow = u"with v(x) as (values(1), (-9223372036854775808)) select abs(x) from v";
+    EXPECT_EQ(RunScript(db, overflow), std::u16string(overflow) + u"; 执行成功。\r\nabs(x) \r\n1 \r\n" +
+                                           overflow + u";执行失败。原因：integer overflow \r\n");
 }
 
 // Records what the runner hands on, piece by piece, and what the database
@@ -131,6 +169,7 @@ TEST_F(RunScriptTest, TheUtf8ReportIsTheSameText)
     for (const char16_t* script :
          {u"select * from v; select 名 from v; select a as 名称, b, c from v", u"select 1",
           u"selectx 1", u"delete from v where a = 1; select count(*) from v",
+          u"-- 注\r\nvalues('中', 1); pragma table_info(v); insert into v values('乙', 2, 3) returning a",
           u"\u3000 Select 1 \u00A0;\r\n-- 注\r\nselect 2 ;\u3000\u2029",
           u"create trigger tr after delete on v begin select 1; end; delete from v;"
           u"insert into v values('x;y', 1, 2) -- 备注;\r\n; select 'open"}) {

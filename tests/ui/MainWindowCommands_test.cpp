@@ -21,6 +21,9 @@ using Messages = std::vector<ShownMessage>;
 
 CString Wide(const std::filesystem::path& p) { return p.wstring(); }
 
+// Added to a command's failure message when no database is open.
+const CString kNoDatabase = L"\r\n没有打开的数据库。请用“文件”菜单的“打开数据库”打开账套。";
+
 TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
 {
     Open();
@@ -55,8 +58,8 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     Command(ID_OPEN_DATABASE);
     EXPECT_FALSE(dlg->m_db.isOpen());
     EXPECT_EQ(dlg->m_strDbPath, Wide(text));
-    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！");
-    EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！", 0x60}}));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + Wide(text) + L": file is not a database");
+    EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + Wide(text) + L": file is not a database", 0x60}}));
     EXPECT_EQ(ReadBytes(text), "these are not the books\r\n");
 
     // Statements then fail with the wrapper's words; nothing else is shown.
@@ -78,7 +81,7 @@ TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
               L"select count(*) from AccountMonth; 执行成功。\r\ncount(*) \r\n2 \r\n"
               L"select CurAmount from SettleAcct; 执行成功。\r\nCurAmount \r\n74.0 \r\n");
 
-    // With no database open both fail, each with its own message only.
+    // With no database open both fail, each with its own message and why.
     auto text = dir.file("notes.db");
     WriteBytes(text, "plain text");
     user.answers.push_back(Wide(text));
@@ -86,7 +89,98 @@ TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
     user.messages.clear();
     Command(ID_SHRINK_DATABASE);
     Command(ID_VERIFY_ACCOUNTS);
-    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！", 0x40}, {L"", L"语句执行错误！", 0x40}}));
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！" + kNoDatabase, 0x40},
+                                       {L"", L"语句执行错误！" + kNoDatabase, 0x40}}));
+}
+
+TEST_F(MainWindow, WithoutTheHostProductsAccountSetNothingIsOpenedAndNothingSucceeds)
+{
+    ASSERT_TRUE(SetRunAppPath(std::nullopt));
+    Open();
+    EXPECT_FALSE(dlg->m_db.isOpen());
+    EXPECT_EQ(dlg->m_strDbPath, L"");
+    const CString reason = L"未找到账套：本机没有主程序的安装记录。请用“文件”菜单的“打开数据库”打开账套。";
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + reason);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + reason, 0x60}}));
+
+    // Every command that needs a database says none is open.
+    user.messages.clear();
+    dlg->m_editScript.SetWindowText(L"create table x(a); select 1");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+              L"create table x(a);执行失败。原因：没有打开的数据库 \r\nselect 1;执行失败。原因：没有打开的数据库 \r\n");
+    Command(ID_SHRINK_DATABASE);
+    Command(ID_VERIFY_ACCOUNTS);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！" + kNoDatabase, 0x40},
+                                       {L"", L"语句执行错误！" + kNoDatabase, 0x40}}));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + reason);
+
+    // "打开数据库" opens one as the message says.
+    user.answers.push_back(Wide(defaultDb));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"create table x(a); 执行成功。\r\nselect 1; 执行成功。\r\n1 \r\n1 \r\n");
+}
+
+TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
+{
+    // The host product holds a write transaction while the tool starts.
+    sqlite3* host = nullptr;
+    ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(host, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    Open();  // after the busy timeout
+    EXPECT_FALSE(dlg->m_db.isOpen());
+    const CString locked = Wide(defaultDb) + L": database is locked";
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + locked);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + locked, 0x60}}));
+    ASSERT_EQ(sqlite3_exec(host, "commit;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(host);
+
+    // Chosen files that cannot be opened, each in the engine's words.
+    auto text = dir.file("notes.zep");
+    WriteBytes(text, "not the books");
+    const struct {
+        const char* what;
+        CString path;
+        const wchar_t* reason;
+    } failures[] = {
+        {"not a database", Wide(text), L"file is not a database"},
+        {"no such file", Wide(dir.file("missing.zep")), L"unable to open database file"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        user.messages.clear();
+        user.answers.push_back(f.path);
+        Command(ID_OPEN_DATABASE);
+        EXPECT_FALSE(dlg->m_db.isOpen());
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + f.path + L": " + f.reason);
+        EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + f.path + L": " + f.reason, 0x60}}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.zep")));
+
+    // With the lock gone, "打开数据库" on the same file opens it.
+    user.messages.clear();
+    user.answers.push_back(Wide(defaultDb));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(MainWindow, RunShowsTheRowsOfEveryStatementThatReturnsThem)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"-- 查询本月销售\r\nselect count(*) from SaleBills;\r\n"
+                                    L"insert into SettleAcct values(2, 5) returning SettleAcctID;\r\n"
+                                    L"pragma table_info(SettleAcct)");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+              L"-- 查询本月销售\r\nselect count(*) from SaleBills; 执行成功。\r\ncount(*) \r\n1 \r\n"
+              L"insert into SettleAcct values(2, 5) returning SettleAcctID; 执行成功。\r\nSettleAcctID \r\n2 \r\n"
+              L"pragma table_info(SettleAcct); 执行成功。\r\ncid name type notnull dflt_value pk \r\n"
+              L"0 SettleAcctID INTEGER 0  1 \r\n1 CurAmount REAL 0  0 \r\n");
 }
 
 TEST_F(MainWindow, ShrinkOfALockedAccountSetWaitsThenFailsAndLosesNothing)

@@ -93,11 +93,13 @@ struct DefaultPathCase {
 
 TEST_F(MainWindow, FindsTheDefaultDatabaseFromTheHostProductsEntry)
 {
+    const CString how = L"请用“文件”菜单的“打开数据库”打开账套。";
     const DefaultPathCase cases[] = {
         {"install folder of the host program", CString(L"AcctBook.exe"), true, L"data.zep", true},
         {"value ending in a backslash", CString(L""), true, L"data.zep", true},
         {"no backslash: data.zep in the current folder", CString(L"AcctBook.exe"), false, L"data.zep", false},
-        {"no entry: the temporary database", std::nullopt, false, L"", true},
+        {"a folder without data.zep", CString(L"empty\\AcctBook.exe"), true, L"empty\\data.zep", false},
+        {"no entry: nothing is opened", std::nullopt, false, L"", false},
     };
     for (const DefaultPathCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,8 +116,16 @@ TEST_F(MainWindow, FindsTheDefaultDatabaseFromTheHostProductsEntry)
             EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + expected);
             EXPECT_TRUE(user.messages.empty());
         } else {
-            EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！");
-            EXPECT_EQ(user.messages, (std::vector<ShownMessage>{{L"", L"打开数据库失败！", 0x60}}));
+            // No account set found, and how to open one; nothing is created.
+            const CString reason = L"未找到账套：" +
+                                   (expected.empty() ? CString(L"本机没有主程序的安装记录。")
+                                                     : expected + L" 不存在。") +
+                                   how;
+            EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + reason);
+            EXPECT_EQ(user.messages, (std::vector<ShownMessage>{{L"", L"打开数据库失败！\r\n" + reason, 0x60}}));
+            if (!expected.empty()) {
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(expected)));
+            }
         }
         DestroyWindow(dlg->m_hWnd);
         dlg.reset();
