@@ -247,6 +247,9 @@ TEST_F(AcctMgrCliTest, TheEnginesMemoryDatabaseIsNoAccountSet)
 {
     const std::string refused = "打开数据库失败！\n:memory:: 这是数据库引擎的内存数据库名，不是账套文件"
                                 "（名为 :memory: 的文件请写成 ./:memory:）\n";
+    // Here a file of that name would be made.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
     for (std::vector<std::u16string> args : {std::vector<std::u16string>{u"run", u"-"},
                                              {u"run", u"--create", u"-"},
                                              {u"verify"},
@@ -260,8 +263,8 @@ TEST_F(AcctMgrCliTest, TheEnginesMemoryDatabaseIsNoAccountSet)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, refused);
     }
-    EXPECT_FALSE(std::filesystem::exists(":memory:"));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.zep")));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
 }
 
 #ifdef _WIN32
