@@ -1,10 +1,11 @@
 // Painting the main window: background, title and shape from one
 // off-screen picture, copied to the screen at once.
 #include "AcctMgrDlg.h"
+#include "SkinMetrics.h"
 
 namespace {
-const COLORREF kKeyColour = RGB(255, 0, 255);
-const CRect kBackgroundMargins(25, 40, 10, 50);
+const COLORREF kKeyColour = RGB(skin::kKeyRed, skin::kKeyGreen, skin::kKeyBlue);
+const CRect kBackgroundMargins(skin::kGridLeft, skin::kGridTop, skin::kGridRight, skin::kGridBottom);
 }  // namespace
 
 void CAcctMgrDlg::OnPaint()
@@ -32,7 +33,7 @@ void CAcctMgrDlg::DrawTitle(HDC dc, const CRect& client) const
     CString title = GetWindowText();
     if (title.empty())
         return;
-    CRect rc(32, 7, client.right - 60, 27);
+    CRect rc(32, 7, client.right - 60, skin::kTitleBandBottom);
     CFont font;
     font.CreatePointFont(100, L"宋体", dc);
     CSelectObject selectFont(dc, font.GetSafeHandle());

@@ -2,6 +2,8 @@
 // pictures need. Portable: the pictures are drawn on the build machine.
 #pragma once
 
+#include "SkinMetrics.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,7 +21,7 @@ constexpr Rgba Rgb(int r, int g, int b)
 }
 
 // The skin's colour key: pixels of exactly this colour are cut out.
-constexpr Rgba kKeyColour = Rgb(255, 0, 255);
+constexpr Rgba kKeyColour = Rgb(skin::kKeyRed, skin::kKeyGreen, skin::kKeyBlue);
 constexpr Rgba kClear{0, 0, 0, 0};
 
 class Canvas {

@@ -1,29 +1,18 @@
-// Sizes and colours of the skin pictures, and the metrics of the code that
-// paints them (main window nine-grid, skinned menu), which the pictures
-// are drawn to fit.
+// Sizes and colours of the skin pictures. The metrics that the code
+// painting them shares come from SkinMetrics.h.
 #pragma once
 
 #include "Canvas.h"
+#include "SkinMetrics.h"
 
 namespace skin {
 
 // Main window background: a nine-grid source.
 constexpr int kWindowBkWidth = 120;
 constexpr int kWindowBkHeight = 140;
-constexpr int kGridLeft = 25, kGridTop = 40, kGridRight = 10, kGridBottom = 50;
 constexpr int kWindowCornerRadius = 6;
-constexpr int kTitleBandBottom = 27;   // row of the line under the title band
-constexpr int kStatusBandHeight = 20;  // the status line's rows at the bottom
 
-// Close button at the window's top-right corner.
-constexpr int kCloseWidth = 36, kCloseHeight = 24;
-
-// Skinned menu metrics: item caps, frame band, frame corners, content
-// margins (the left one is the icon column).
-constexpr int kMenuCapWidth = 5;
-constexpr int kMenuFrame = 3;
-constexpr int kMenuCorner = 6;
-constexpr int kMenuContentLeft = 26, kMenuContentInset = 6;
+// Skinned menu.
 constexpr int kMenuCornerRadius = 4;
 
 constexpr int kMenuBkWidth = 48, kMenuBkHeight = 48;
