@@ -27,10 +27,10 @@ void RunModalLoop(HWND box, const MessageBoxState& state)
 
 }  // namespace
 
-void ShowMessageBox(const wchar_t* caption, const wchar_t* text, UINT style, int, int)
+void ShowMessageBox(const wchar_t* caption, const wchar_t* text, MessageBoxStyle style, int, int)
 {
     if (ModalSeam* seam = GetModalSeam(); seam && seam->messageBox) {
-        seam->messageBox(caption ? caption : L"", text ? text : L"", style);
+        seam->messageBox(caption ? caption : L"", text ? text : L"", static_cast<UINT>(style));
         return;
     }
     HWND owner = GetActiveWindow();

@@ -4,14 +4,22 @@
 
 #include <windows.h>
 
+// The box's styles, by the icon they show. The values are the ones the
+// test seam records.
+enum class MessageBoxStyle : UINT {
+    Plain = 0,          // no icon
+    Information = 0x10,
+    Error = 0x40,
+    Notice = 0x60,      // an information icon too
+};
+
 // The window class of the box, for whoever needs to find one on screen.
 extern const wchar_t kSkinMessageBoxClass[];
 
 // Shows text (lines broken by "\r\n") under caption ("数据工坊" when null
 // or empty) and returns when the user dismisses it with the button, Enter,
-// Escape, Space or the close box. Style values: 0x40 an error icon, 0x10
-// and 0x60 an information icon, anything else none. While it shows, the
+// Escape, Space or the close box, with the icon of style. While it shows, the
 // thread's active window is disabled; it is enabled and activated again
 // afterwards. A test seam with a message box set takes the call instead.
 // The last two arguments are not used.
-void ShowMessageBox(const wchar_t* caption, const wchar_t* text, UINT style, int, int);
+void ShowMessageBox(const wchar_t* caption, const wchar_t* text, MessageBoxStyle style, int, int);

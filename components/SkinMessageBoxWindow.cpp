@@ -30,17 +30,18 @@ struct BoxLayout {
     int bandTop;
 };
 
-const wchar_t* IconFor(UINT style)
+const wchar_t* IconFor(MessageBoxStyle style)
 {
     switch (style) {
-    case 0x40:
+    case MessageBoxStyle::Error:
         return IDI_ERROR;
-    case 0x10:
-    case 0x60:
+    case MessageBoxStyle::Information:
+    case MessageBoxStyle::Notice:
         return IDI_INFORMATION;
-    default:
-        return nullptr;
+    case MessageBoxStyle::Plain:
+        break;
     }
+    return nullptr;
 }
 
 // White behind the text, the dialog colour behind the button.
@@ -176,8 +177,8 @@ HWND AddChild(HWND box, const wchar_t* cls, const wchar_t* text, DWORD style, co
 
 }  // namespace
 
-HWND CreateMessageBoxWindow(HWND owner, const wchar_t* caption, const wchar_t* text, UINT style, HFONT font,
-                            MessageBoxState& state)
+HWND CreateMessageBoxWindow(HWND owner, const wchar_t* caption, const wchar_t* text, MessageBoxStyle style,
+                            HFONT font, MessageBoxState& state)
 {
     if (!RegisterBoxClass())
         return nullptr;

@@ -2,6 +2,8 @@
 // ShowMessageBox runs it.
 #pragma once
 
+#include "SkinMessageBox.h"
+
 #include <windows.h>
 
 // What the box's window procedure shares with the loop that runs it.
@@ -13,5 +15,5 @@ struct MessageBoxState {
 
 // The box, hidden, centred on owner (on the screen's work area when null),
 // with its children in font. Null when it cannot be made.
-HWND CreateMessageBoxWindow(HWND owner, const wchar_t* caption, const wchar_t* text, UINT style, HFONT font,
-                            MessageBoxState& state);
+HWND CreateMessageBoxWindow(HWND owner, const wchar_t* caption, const wchar_t* text, MessageBoxStyle style,
+                            HFONT font, MessageBoxState& state);

@@ -10,6 +10,6 @@ CString FatalErrorText(DWORD exceptionCode)
 LONG WINAPI FatalErrorFilter(EXCEPTION_POINTERS* pointers)
 {
     DWORD code = pointers && pointers->ExceptionRecord ? pointers->ExceptionRecord->ExceptionCode : 0;
-    ShowMessageBox(L"", FatalErrorText(code).c_str(), 0x40, 0, 0);
+    ShowMessageBox(L"", FatalErrorText(code).c_str(), MessageBoxStyle::Error, 0, 0);
     return EXCEPTION_EXECUTE_HANDLER;
 }

@@ -27,8 +27,8 @@ TEST(ShowMessageBoxSeam, TakesTheCallAndShowsNothing)
         seen.push_back({caption, text, style});
     };
     SetModalSeam(&seam);
-    ShowMessageBox(nullptr, L"语句执行错误！", 0x40, 0, 0);
-    ShowMessageBox(L"提示", L"压缩数据库完成！", 0x60, 0, 0);
+    ShowMessageBox(nullptr, L"语句执行错误！", MessageBoxStyle::Error, 0, 0);
+    ShowMessageBox(L"提示", L"压缩数据库完成！", MessageBoxStyle::Notice, 0, 0);
     SetModalSeam(nullptr);
 
     ASSERT_EQ(seen.size(), 2u);
@@ -176,7 +176,7 @@ protected:
     void TearDown() override { DestroyWindow(owner); }
 
     // Shows the box with a probe driving it from a timer.
-    Probe Show(const wchar_t* caption, const wchar_t* text, UINT style, Dismiss how)
+    Probe Show(const wchar_t* caption, const wchar_t* text, MessageBoxStyle style, Dismiss how)
     {
         Probe probe;
         probe.how = how;
@@ -195,20 +195,20 @@ struct BoxCase {
     const char* name;
     const wchar_t* caption;
     const wchar_t* text;
-    UINT style;
+    MessageBoxStyle style;
     Dismiss how;
     const wchar_t* wantCaption;
     const wchar_t* wantIcon;  // IDI_..., or null for none
 };
 
 const BoxCase kBoxCases[] = {
-    {"information, Enter", nullptr, L"校验账户数据完成！", 0x10, Dismiss::Enter, L"数据工坊",
+    {"information, Enter", nullptr, L"校验账户数据完成！", MessageBoxStyle::Information, Dismiss::Enter, L"数据工坊",
      IDI_INFORMATION},
-    {"error, Escape", L"", L"很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819", 0x40, Dismiss::Escape,
+    {"error, Escape", L"", L"很抱歉，程序遇到错误需要关闭！\r\n错误号：-1073741819", MessageBoxStyle::Error, Dismiss::Escape,
      L"数据工坊", IDI_ERROR},
-    {"notice, Space", L"提示", L"压缩数据库完成！", 0x60, Dismiss::Space, L"提示", IDI_INFORMATION},
-    {"no icon, the close box", nullptr, L"加载文件不存在！", 0, Dismiss::CloseBox, L"数据工坊", nullptr},
-    {"error, the button clicked", nullptr, L"打开数据库失败！", 0x40, Dismiss::Click, L"数据工坊", IDI_ERROR},
+    {"notice, Space", L"提示", L"压缩数据库完成！", MessageBoxStyle::Notice, Dismiss::Space, L"提示", IDI_INFORMATION},
+    {"no icon, the close box", nullptr, L"加载文件不存在！", MessageBoxStyle::Plain, Dismiss::CloseBox, L"数据工坊", nullptr},
+    {"error, the button clicked", nullptr, L"打开数据库失败！", MessageBoxStyle::Error, Dismiss::Click, L"数据工坊", IDI_ERROR},
 };
 
 TEST_F(RealMessageBox, ShowsCentredOnTheDisabledOwnerUntilDismissed)
@@ -239,8 +239,8 @@ TEST_F(RealMessageBox, ShowsCentredOnTheDisabledOwnerUntilDismissed)
 
 TEST_F(RealMessageBox, LinesBreakAtCrLf)
 {
-    Probe one = Show(nullptr, L"第一行", 0x10, Dismiss::Enter);
-    Probe two = Show(nullptr, L"第一行\r\n第二行", 0x10, Dismiss::Enter);
+    Probe one = Show(nullptr, L"第一行", MessageBoxStyle::Information, Dismiss::Enter);
+    Probe two = Show(nullptr, L"第一行\r\n第二行", MessageBoxStyle::Information, Dismiss::Enter);
     ASSERT_TRUE(one.acted && two.acted);
     int oneHeight = one.seen.textRect.bottom - one.seen.textRect.top;
     int twoHeight = two.seen.textRect.bottom - two.seen.textRect.top;
@@ -252,7 +252,7 @@ TEST_F(RealMessageBox, LinesBreakAtCrLf)
 
 TEST_F(RealMessageBox, QuitEndsTheBoxAndReachesTheOuterLoop)
 {
-    Probe p = Show(nullptr, L"语句执行错误！", 0x40, Dismiss::Quit);
+    Probe p = Show(nullptr, L"语句执行错误！", MessageBoxStyle::Error, Dismiss::Quit);
     ASSERT_TRUE(p.acted);
     EXPECT_FALSE(p.forced);
     EXPECT_FALSE(IsWindow(p.seen.box));

@@ -56,7 +56,7 @@ private:
     CEdit& m_output;
 };
 
-// Tells the user that a command stopped for want of memory (style 0x40).
+// Tells the user, in an error box, that a command stopped for want of memory.
 void ReportOutOfMemory();
 
 // The messages and their box styles.

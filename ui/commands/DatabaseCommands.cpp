@@ -53,7 +53,7 @@ void CAcctDbTools::ReportOpenFailure(const CString& reason)
         m_db.close();
     m_status.SetWindowText(kMsgOpenFailed + reason);
     const CString text = reason.empty() ? CString(kMsgOpenFailed) : kMsgOpenFailed + (L"\r\n" + reason);
-    ShowMessageBox(nullptr, text.c_str(), 0x60, 0, 0);
+    ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Notice, 0, 0);
 }
 
 std::optional<CString> CAcctDbTools::AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
@@ -70,7 +70,7 @@ std::optional<CString> CAcctDbTools::AskForFile(bool bOpen, const wchar_t* title
     return ShowFileDialog(request);
 }
 
-void ReportOutOfMemory() { ShowMessageBox(nullptr, kMsgOutOfMemory, 0x40, 0, 0); }
+void ReportOutOfMemory() { ShowMessageBox(nullptr, kMsgOutOfMemory, MessageBoxStyle::Error, 0, 0); }
 
 CString CAcctDbTools::WithNoDatabaseReason(const wchar_t* message) const
 {
@@ -104,9 +104,9 @@ void CAcctDbTools::OnShrinkDatabase()
         // A locked or full disk, or no database open: say so rather than
         // report a completion that did not happen.
         SetCursor(nullptr);
-        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), 0x40, 0, 0);
+        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
     SetCursor(nullptr);
-    ShowMessageBox(nullptr, kMsgShrinkDone, 0x60, 0, 0);
+    ShowMessageBox(nullptr, kMsgShrinkDone, MessageBoxStyle::Notice, 0, 0);
 }

@@ -40,11 +40,11 @@ void CAcctDbTools::OnLoadScript()
         // read: a failed load must not lose the script being edited.
         LoadedScript loaded = LoadScriptFile(ToU16(*chosen));
         if (loaded.status == LoadStatus::Missing) {
-            ShowMessageBox(nullptr, kMsgLoadMissing, 0x40, 0, 0);
+            ShowMessageBox(nullptr, kMsgLoadMissing, MessageBoxStyle::Error, 0, 0);
             return;
         }
         if (loaded.status == LoadStatus::Unreadable) {
-            ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
+            ShowMessageBox(nullptr, kMsgLoadFailed, MessageBoxStyle::Error, 0, 0);
             return;
         }
         ::SetWindowTextW(m_script.m_hWnd, reinterpret_cast<const wchar_t*>(loaded.text.c_str()));
@@ -53,7 +53,7 @@ void CAcctDbTools::OnLoadScript()
         ReportOutOfMemory();
     } catch (const std::exception&) {
         // A file-system error on an odd path, say.
-        ShowMessageBox(nullptr, kMsgLoadFailed, 0x40, 0, 0);
+        ShowMessageBox(nullptr, kMsgLoadFailed, MessageBoxStyle::Error, 0, 0);
     }
 }
 
@@ -82,5 +82,5 @@ void CAcctDbTools::SaveScript(CString path)
     } catch (const std::exception&) {
         // A file-system error on an odd path: a failed save like the others.
     }
-    ShowMessageBox(L"", kMsgSaveFailed, 0x40, 0, 0);
+    ShowMessageBox(L"", kMsgSaveFailed, MessageBoxStyle::Error, 0, 0);
 }

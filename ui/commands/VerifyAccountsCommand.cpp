@@ -10,14 +10,14 @@ void CAcctDbTools::OnVerifyAccounts()
     ClearMonthList();
     if (!m_db.isOpen()) {
         // Nothing can run, so nothing was changed.
-        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), 0x40, 0, 0);
+        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
     try {
         VerifyAccounts(m_db, m_monthList);
     } catch (const AccountDateOutOfRange& e) {
         // Found before the first write: the account set is as it was.
-        ShowMessageBox(nullptr, FromU16(e.message()).c_str(), 0x40, 0, 0);
+        ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     } catch (const std::bad_alloc&) {
         // Rows written before it stay, as after a failing statement.
@@ -25,10 +25,10 @@ void CAcctDbTools::OnVerifyAccounts()
         return;
     } catch (...) {
         // Rows written before the failing statement stay; the total is not set.
-        ShowMessageBox(nullptr, kMsgStatementError, 0x40, 0, 0);
+        ShowMessageBox(nullptr, kMsgStatementError, MessageBoxStyle::Error, 0, 0);
         return;
     }
-    ShowMessageBox(nullptr, kMsgVerifyDone, 0x10, 0, 0);
+    ShowMessageBox(nullptr, kMsgVerifyDone, MessageBoxStyle::Information, 0, 0);
 }
 
 void CAcctDbTools::ClearMonthList() { m_monthList.clear(); }
