@@ -6,6 +6,7 @@
 #include "DefaultDatabase.h"
 #include "FileDialog.h"
 #include "Registry.h"
+#include "WaitCursor.h"
 
 #include <commdlg.h>
 
@@ -97,16 +98,16 @@ void CAcctDbTools::OnOpenDatabase()
 
 void CAcctDbTools::OnShrinkDatabase()
 {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    CWaitCursor wait;
     try {
         m_db.execDML(u"VACUUM;");
     } catch (...) {
         // A locked or full disk, or no database open: say so rather than
         // report a completion that did not happen.
-        SetCursor(nullptr);
+        wait.End();
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
-    SetCursor(nullptr);
+    wait.End();
     ShowMessageBox(nullptr, kMsgShrinkDone, MessageBoxStyle::Notice, 0, 0);
 }

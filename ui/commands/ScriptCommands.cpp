@@ -4,6 +4,7 @@
 #include "BaseControl.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
+#include "WaitCursor.h"
 
 #include <exception>
 #include <new>
@@ -11,7 +12,7 @@
 
 void CAcctDbTools::OnRunScript()
 {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    CWaitCursor wait;
     try {
         // One copy of the script and of the result at a time: both can be
         // large, and the result goes to the pane as it is (UTF-16 either way).
@@ -23,11 +24,9 @@ void CAcctDbTools::OnRunScript()
     } catch (const std::bad_alloc&) {
         // The output pane keeps the last result; statements that ran before
         // memory ran out stay committed.
-        SetCursor(nullptr);
+        wait.End();
         ReportOutOfMemory();
-        return;
     }
-    SetCursor(nullptr);
 }
 
 void CAcctDbTools::OnLoadScript()
