@@ -41,7 +41,7 @@ HICON LoadAppIcon()
 }  // namespace
 
 CAcctMgrDlg::CAcctMgrDlg(CWnd* pParent)
-    : CDialog(IDD_ACCTMGR_DIALOG, pParent), CAcctDbTools(*this, m_btnStatus, m_editScript, m_editOutput)
+    : CDialog(IDD_ACCTMGR_DIALOG, pParent)
 {
     m_font.Attach(CreateFontW(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
                               FF_SWISS, L"宋体"));
@@ -110,7 +110,7 @@ BOOL CAcctMgrDlg::OnInitDialog()
     m_splitter.Create(WS_CHILD | WS_VISIBLE, rc, this, IDC_SPLITTER);
     m_splitter.SetOrientation(SPLIT_HORIZONTAL);
 
-    OpenDatabase();
+    m_tools.OpenDatabase();
     LayoutControls();
     return TRUE;
 }
@@ -145,9 +145,9 @@ void CAcctMgrDlg::OnBtnClose()
         DeleteObject(m_hBkBitmap);
         m_hBkBitmap = nullptr;
     }
-    ClearMonthList();
-    if (m_db.isOpen())
-        m_db.close();
+    m_tools.ClearMonthList();
+    if (m_tools.m_db.isOpen())
+        m_tools.m_db.close();
     CDialog::OnCancel();
 }
 

@@ -1,7 +1,7 @@
 // The program's only window: a caption-less dialog painted from a skin
 // bitmap, holding the script editor, the output pane, the splitter between
-// them, the two menu buttons, the close button and the status line. It owns
-// the database tools' state (through CAcctDbTools).
+// them, the two menu buttons, the close button and the status line. It holds
+// the database tools and their state (m_tools).
 #pragma once
 
 #include "AcctDbTools.h"
@@ -12,7 +12,7 @@
 #include "Gdi.h"
 #include "SplitterBar.h"
 
-class CAcctMgrDlg : public CDialog, public CAcctDbTools {
+class CAcctMgrDlg : public CDialog {
 public:
     explicit CAcctMgrDlg(CWnd* pParent = nullptr);
     ~CAcctMgrDlg() override;
@@ -46,6 +46,9 @@ public:
     CHollinWTS m_wts;
     HBITMAP m_hBkBitmap = nullptr;
     CFont m_font;
+    // A member, not a base: declared after the controls it is given, it is
+    // built once they exist and goes (closing the database) before them.
+    CAcctDbTools m_tools{*this, m_btnStatus, m_editScript, m_editOutput};
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -28,14 +28,14 @@ void CAcctMgrDlg::OnBtnOperate() { TrackCommandMenu(IDC_BTN_OPERATE, kOperateMen
 void CAcctMgrDlg::OnMenuCommand(UINT nID)
 {
     switch (nID) {
-    case ID_OPEN_DATABASE: OnOpenDatabase(); break;
-    case ID_LOAD_SCRIPT: OnLoadScript(); break;
-    case ID_SAVE_SCRIPT: OnSaveScript(); break;
-    case ID_SAVE_SCRIPT_AS: SaveScript(CString()); break;
+    case ID_OPEN_DATABASE: m_tools.OnOpenDatabase(); break;
+    case ID_LOAD_SCRIPT: m_tools.OnLoadScript(); break;
+    case ID_SAVE_SCRIPT: m_tools.OnSaveScript(); break;
+    case ID_SAVE_SCRIPT_AS: m_tools.SaveScript(CString()); break;
     case ID_EXIT: OnBtnClose(); break;
-    case ID_SHRINK_DATABASE: OnShrinkDatabase(); break;
-    case ID_VERIFY_ACCOUNTS: OnVerifyAccounts(); break;
-    case ID_RUN_SCRIPT: OnRunScript(); break;
+    case ID_SHRINK_DATABASE: m_tools.OnShrinkDatabase(); break;
+    case ID_VERIFY_ACCOUNTS: m_tools.OnVerifyAccounts(); break;
+    case ID_RUN_SCRIPT: m_tools.OnRunScript(); break;
     default: break;  // inside the range but no item
     }
 }
@@ -45,7 +45,7 @@ BOOL CAcctMgrDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
         return TRUE;  // Escape never ends the dialog
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F9) {
-        OnRunScript();
+        m_tools.OnRunScript();
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);

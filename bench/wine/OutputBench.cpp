@@ -58,7 +58,7 @@ void MakeGoods(CppSQLite3DB& db, int rows)
 
 void Measure(CAcctMgrDlg& dlg, int rows, int runs)
 {
-    MakeGoods(dlg.m_db, rows);
+    MakeGoods(dlg.m_tools.m_db, rows);
     HWND pane = dlg.m_editOutput.m_hWnd;
     HWND editor = dlg.m_editScript.m_hWnd;
     dlg.m_editScript.SetWindowText(kQuery);
@@ -77,7 +77,7 @@ void Measure(CAcctMgrDlg& dlg, int rows, int runs)
     });
 
     std::u16string result;
-    double run = Median(runs, [] {}, [&] { result = RunScript(dlg.m_db, ToU16(kQuery)); });
+    double run = Median(runs, [] {}, [&] { result = RunScript(dlg.m_tools.m_db, ToU16(kQuery)); });
     CString converted;
     double convert = Median(runs, [] {}, [&] { converted = FromU16(result); });
     const auto* text = reinterpret_cast<const wchar_t*>(result.c_str());
@@ -143,9 +143,9 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "output_bench: the main window could not be created\n");
         return 1;
     }
-    dlg.m_strDbPath = file;
-    dlg.OpenDatabase();
-    if (!dlg.m_db.isOpen()) {
+    dlg.m_tools.m_strDbPath = file;
+    dlg.m_tools.OpenDatabase();
+    if (!dlg.m_tools.m_db.isOpen()) {
         std::fprintf(stderr, "output_bench: no database at %ls\n", file.c_str());
         return 1;
     }
@@ -157,7 +157,7 @@ int wmain(int argc, wchar_t** argv)
     for (int rows : sizes)
         Measure(dlg, rows, runs);
     DestroyWindow(dlg.m_hWnd);
-    dlg.m_db.close();
+    dlg.m_tools.m_db.close();
     DeleteFileW(file.c_str());
     SetModalSeam(nullptr);
     return 0;

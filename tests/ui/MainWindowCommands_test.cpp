@@ -35,7 +35,7 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     EXPECT_EQ(rq.strFilter, L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||");
     EXPECT_EQ(rq.strDefExt, L"*.zep");
     EXPECT_EQ(rq.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
-    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
 
     // Another database; the registry is not read again.
@@ -44,7 +44,7 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     ASSERT_TRUE(SetRunAppPath(CString(L"C:\\elsewhere\\AcctBook.exe")));
     user.answers.push_back(Wide(other));
     Command(ID_OPEN_DATABASE);
-    EXPECT_EQ(dlg->m_strDbPath, Wide(other));
+    EXPECT_EQ(dlg->m_tools.m_strDbPath, Wide(other));
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(other));
     dlg->m_editScript.SetWindowText(L"select a from t");
     Command(ID_RUN_SCRIPT);
@@ -56,8 +56,8 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     WriteBytes(text, "these are not the books\r\n");
     user.answers.push_back(Wide(text));
     Command(ID_OPEN_DATABASE);
-    EXPECT_FALSE(dlg->m_db.isOpen());
-    EXPECT_EQ(dlg->m_strDbPath, Wide(text));
+    EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
+    EXPECT_EQ(dlg->m_tools.m_strDbPath, Wide(text));
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + Wide(text) + L": file is not a database");
     EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + Wide(text) + L": file is not a database", 0x60}}));
     EXPECT_EQ(ReadBytes(text), "these are not the books\r\n");
@@ -74,7 +74,7 @@ TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
     Command(ID_SHRINK_DATABASE);
     Command(ID_VERIFY_ACCOUNTS);
     EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库完成！", 0x60}, {L"", L"校验账户数据完成！", 0x10}}));
-    EXPECT_EQ(dlg->m_monthList.size(), 2u);
+    EXPECT_EQ(dlg->m_tools.m_monthList.size(), 2u);
     dlg->m_editScript.SetWindowText(L"select count(*) from AccountMonth;select CurAmount from SettleAcct");
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
@@ -97,8 +97,8 @@ TEST_F(MainWindow, WithoutTheHostProductsAccountSetNothingIsOpenedAndNothingSucc
 {
     ASSERT_TRUE(SetRunAppPath(std::nullopt));
     Open();
-    EXPECT_FALSE(dlg->m_db.isOpen());
-    EXPECT_EQ(dlg->m_strDbPath, L"");
+    EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
+    EXPECT_EQ(dlg->m_tools.m_strDbPath, L"");
     const CString reason = L"未找到账套：本机没有主程序的安装记录。请用“文件”菜单的“打开数据库”打开账套。";
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + reason);
     EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + reason, 0x60}}));
@@ -118,7 +118,7 @@ TEST_F(MainWindow, WithoutTheHostProductsAccountSetNothingIsOpenedAndNothingSucc
     // "打开数据库" opens one as the message says.
     user.answers.push_back(Wide(defaultDb));
     Command(ID_OPEN_DATABASE);
-    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"create table x(a); 执行成功。\r\nselect 1; 执行成功。\r\n1 \r\n1 \r\n");
@@ -131,7 +131,7 @@ TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
     ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(host, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
     Open();  // after the busy timeout
-    EXPECT_FALSE(dlg->m_db.isOpen());
+    EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
     const CString locked = Wide(defaultDb) + L": database is locked";
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + locked);
     EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + locked, 0x60}}));
@@ -154,7 +154,7 @@ TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
         user.messages.clear();
         user.answers.push_back(f.path);
         Command(ID_OPEN_DATABASE);
-        EXPECT_FALSE(dlg->m_db.isOpen());
+        EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + f.path + L": " + f.reason);
         EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + f.path + L": " + f.reason, 0x60}}));
     }
@@ -164,7 +164,7 @@ TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
     user.messages.clear();
     user.answers.push_back(Wide(defaultDb));
     Command(ID_OPEN_DATABASE);
-    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
     EXPECT_TRUE(user.messages.empty());
 }
@@ -218,12 +218,12 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     EXPECT_EQ(user.requests[0].strDefExt, L"*.sql");
     EXPECT_EQ(user.requests[0].dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 1;\r\nselect 2;\r\n-- 账套\r\n");
-    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(script));
     EXPECT_TRUE(user.messages.empty());
 
     // Cancelled: nothing changes.
     Command(ID_LOAD_SCRIPT);
-    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(script));
 
     // A load that fails says why and leaves the script being edited and
     // the remembered path as they were.
@@ -248,7 +248,7 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
         Command(ID_LOAD_SCRIPT);
         EXPECT_EQ(user.messages, (Messages{{L"", f.message, 0x40}}));
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'being edited';");
-        EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+        EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(script));
     }
     CloseHandle(holder);
 
@@ -258,7 +258,7 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     Command(ID_LOAD_SCRIPT);
     EXPECT_EQ(user.messages, (Messages{{L"", L"加载文件失败！", 0x40}}));
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'being edited';");
-    EXPECT_EQ(dlg->m_strScriptPath, Wide(script));
+    EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(script));
     RestoreChoices();
 
     // An empty file loads as an empty script.
@@ -266,7 +266,7 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     user.messages.clear();
     LoadFile(empty, "");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"");
-    EXPECT_EQ(dlg->m_strScriptPath, Wide(empty));
+    EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(empty));
     EXPECT_TRUE(user.messages.empty());
 
     // Bytes that are not code page 936 load as U+FFFD with the rest of the
@@ -312,7 +312,7 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
     Command(ID_SAVE_SCRIPT);
     EXPECT_TRUE(user.requests.empty());
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
-    EXPECT_EQ(dlg->m_strScriptPath, Wide(a));
+    EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(a));
 
     // Cancelled save-as: nothing written, nothing reported.
     Command(ID_SAVE_SCRIPT_AS);
@@ -423,9 +423,9 @@ TEST_F(MainWindow, OutOfMemoryInACommandSaysSoAndChangesNothing)
         EXPECT_FALSE(dlg->IsEnded());
         EXPECT_TRUE(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT) == c.script);
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"the last result");
-        EXPECT_EQ(dlg->m_strScriptPath, Wide(loaded));
-        EXPECT_TRUE(dlg->m_db.isOpen());
-        EXPECT_EQ(dlg->m_strDbPath, Wide(defaultDb));
+        EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(loaded));
+        EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
+        EXPECT_EQ(dlg->m_tools.m_strDbPath, Wide(defaultDb));
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
         EXPECT_EQ(ReadBytes(loaded), "select 1;\r\n");
     }

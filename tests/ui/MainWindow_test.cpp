@@ -37,8 +37,8 @@ TEST_F(MainWindow, StartsOnTheDefaultDatabaseLaidOutWithFocusInTheOutputPane)
 {
     Open();
     EXPECT_TRUE(user.messages.empty());
-    EXPECT_TRUE(dlg->m_db.isOpen());
-    EXPECT_EQ(dlg->m_strDbPath, defaultDb.wstring());
+    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
+    EXPECT_EQ(dlg->m_tools.m_strDbPath, defaultDb.wstring());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + defaultDb.wstring());
     EXPECT_EQ(dlg->GetWindowText(), L"数据工坊");
 
@@ -110,8 +110,8 @@ TEST_F(MainWindow, FindsTheDefaultDatabaseFromTheHostProductsEntry)
         user.messages.clear();
         Open();
         CString expected = c.inFolder ? dir.path().wstring() + L"\\" + c.expectedPath : c.expectedPath;
-        EXPECT_EQ(dlg->m_strDbPath, expected);
-        EXPECT_EQ(dlg->m_db.isOpen(), c.opens);
+        EXPECT_EQ(dlg->m_tools.m_strDbPath, expected);
+        EXPECT_EQ(dlg->m_tools.m_db.isOpen(), c.opens);
         if (c.opens) {
             EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + expected);
             EXPECT_TRUE(user.messages.empty());
@@ -201,7 +201,7 @@ TEST_F(MainWindow, AltF4EndsTheDialogWithoutTheCloseButtonsRelease)
     EXPECT_TRUE(PumpUntil([&] { return dlg->IsEnded(); }));
     EXPECT_EQ(dlg->GetResult(), IDCANCEL);
     EXPECT_NE(dlg->m_hBkBitmap, nullptr);  // released by the destructor instead
-    EXPECT_TRUE(dlg->m_db.isOpen());
+    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
 }
 
 TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
@@ -210,7 +210,7 @@ TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
         SCOPED_TRACE(viaMenu ? "退出" : "close button");
         Open();
         Command(ID_VERIFY_ACCOUNTS);
-        ASSERT_FALSE(dlg->m_monthList.empty());
+        ASSERT_FALSE(dlg->m_tools.m_monthList.empty());
         if (viaMenu)
             Command(ID_EXIT);
         else
@@ -219,8 +219,8 @@ TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
         EXPECT_TRUE(dlg->IsEnded());
         EXPECT_EQ(dlg->GetResult(), IDCANCEL);
         EXPECT_EQ(dlg->m_hBkBitmap, nullptr);
-        EXPECT_TRUE(dlg->m_monthList.empty());
-        EXPECT_FALSE(dlg->m_db.isOpen());
+        EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
+        EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
         DestroyWindow(dlg->m_hWnd);
         dlg.reset();
     }

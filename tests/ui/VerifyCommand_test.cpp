@@ -41,7 +41,7 @@ TEST_F(MainWindow, VerifyRefusesAMistypedYearAndWritesNothing)
                          L"校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
                          L"未写入任何数据。",
                          0x40}}));
-    EXPECT_TRUE(dlg->m_monthList.empty());
+    EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
     EXPECT_EQ(Books(defaultDb), before);
 
     // Once the date is put right, the same command completes.

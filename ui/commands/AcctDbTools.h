@@ -17,8 +17,8 @@
 
 class CAcctDbTools {
 public:
-    // The controls belong to the window that derives from this class; they
-    // are only used once that window exists.
+    // The controls belong to the window that holds this object, declared
+    // before it; they are only used once that window exists.
     CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output);
 
     // Connection (status line 1007).
