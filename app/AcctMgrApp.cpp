@@ -1,6 +1,7 @@
 #include "AcctMgrApp.h"
 
 #include "AcctMgrDlg.h"
+#include "CallbackExceptions.h"
 #include "EngineSettings.h"
 #include "MenuImages.h"
 
@@ -26,6 +27,9 @@ bool HandOverToRunningInstance()
 
 BOOL CAcctMgrApp::InitInstance()
 {
+    // Where the system has it: an exception in a callback reaches the
+    // fatal-error report instead of being swallowed.
+    TurnOffCallbackFilter(SystemExceptionPolicy());
     // No control-container or 3D-control set-up: the window hosts no ActiveX
     // controls, and the system draws its controls in 3D by itself.
     if (HandOverToRunningInstance())

@@ -25,6 +25,13 @@ void CSkinBtn::SetAlignLeft(int alignLeft)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+void CSkinBtn::SetNoPrefix(bool noPrefix)
+{
+    m_bNoPrefix = noPrefix;
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 void CSkinBtn::PreSubclassWindow()
 {
     // Owner-drawn in place of whatever kind of push button the template made.

@@ -22,6 +22,9 @@ public:
     void SetImage(CString normal, CString over, CString down, CString fourth, int);
     // Nonzero: the caption sits at the left with a small inset.
     void SetAlignLeft(int alignLeft);
+    // True: the caption is drawn as it is, '&' included (a path, say),
+    // instead of marking the next letter as a mnemonic.
+    void SetNoPrefix(bool noPrefix);
 
     bool DrawItem(const DRAWITEMSTRUCT& item) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -43,5 +46,6 @@ private:
 
     CBitmap m_bmpLooks[kLooks];
     bool m_bAlignLeft = false;
+    bool m_bNoPrefix = false;
     bool m_bHover = false;
 };

@@ -105,6 +105,8 @@ void CSkinBtn::DrawCaption(HDC dc, CRect rc, Look look) const
     if (look == kDown)
         OffsetRect(&rc, 1, 1);  // the caption sinks with the button
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    if (m_bNoPrefix)
+        format |= DT_NOPREFIX;
     if (m_bAlignLeft)
         rc.left += kLeftInset;
     else

@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "FatalReport.h"
 #include "WinApp.h"
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
@@ -130,7 +131,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lPa
     try {
         focusDefault = dlg->OnInitDialog();
     } catch (...) {
-        RaiseException(kUncaughtExceptionCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        ReportUncaughtException();
     }
     // An unowned dialog that did not place itself is centred on the screen.
     if (!dlg->m_pParent && dlg->m_hWnd && dlg->GetWindowRect() == before)

@@ -12,7 +12,7 @@ struct FileDialogRequest {
     bool bOpen = true;
     CString strTitle;     // empty: the system's title
     CString strFilter;    // "a|b||" form
-    CString strDefExt;    // passed as given
+    CString strDefExt;    // without the dot ("sql"); the system appends it to a bare name
     CString strFileName;  // initial file name
     DWORD dwFlags = 0;    // OFN_...
     HWND hOwner = nullptr;

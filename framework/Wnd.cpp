@@ -1,5 +1,6 @@
 #include "Wnd.h"
 
+#include "FatalReport.h"
 #include "WndMap.h"
 
 #include <vector>
@@ -105,7 +106,7 @@ LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     } catch (...) {
         // Nothing may unwind through the system's code: an exception no
         // handler caught ends the program through the fatal-error filter.
-        RaiseException(kUncaughtExceptionCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        ReportUncaughtException();
     }
     wnd->m_nCurMsg = savedMsg;
     wnd->m_wCurParam = savedW;

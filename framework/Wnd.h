@@ -8,7 +8,8 @@
 
 #include <windows.h>
 
-// Raised when a C++ exception reaches a window procedure.
+// The fatal report's code for a C++ exception that reached a window
+// procedure or a hook (ReportUncaughtException).
 constexpr DWORD kUncaughtExceptionCode = 0xE0414D31;
 
 // Replaces a window's procedure with the pointer-sized call (whole in a

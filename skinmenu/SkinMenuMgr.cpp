@@ -1,5 +1,6 @@
 #include "SkinMenuMgr.h"
 
+#include "FatalReport.h"
 #include "Wnd.h"
 
 #include <new>
@@ -141,7 +142,9 @@ void CSkinMenuMgr::HandleUninitMenuPopup(HWND hWnd, HMENU hMenu)
     m_hOwnerWnd = nullptr;
 }
 
-LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+namespace {
+
+LRESULT OwnerMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
     // Read before WM_UNINITMENUPOPUP may take this procedure off the window.
@@ -181,18 +184,41 @@ LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lP
     return CallWindowProcW(oldProc, hWnd, uMsg, wParam, lParam);
 }
 
+void AttachToNewMenuWindow(const CWPSTRUCT* cwp)
+{
+    // Attached at WM_NCCREATE, the window's first frame computation is
+    // already the skin's: setting the shape later moves no client and
+    // sends no WM_MOVE and WM_SIZE (every message costs both hooks).
+    // 0x01E2: sent to popup menu windows by some systems before they show.
+    const UINT message = cwp->message;
+    if ((message == WM_NCCREATE || message == WM_CREATE || message == 0x01E2) && IsPopupMenuWindow(cwp->hwnd))
+        CSkinMenuMgr::GetInstance()->AttachMenuWnd(cwp->hwnd, SkinMenuWndProc);
+}
+
+}  // namespace
+
+// No exception may unwind through the system's code from the skin's
+// procedures and hooks: one that is not handled where it arises ends the
+// program with the fatal-error report.
+LRESULT CALLBACK SkinOwnerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return OwnerMessage(hWnd, uMsg, wParam, lParam);
+    } catch (...) {
+        ReportUncaughtException();
+    }
+    return 0;
+}
+
 LRESULT CALLBACK CallWndProcHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
     CSkinMenuMgr* mgr = CSkinMenuMgr::GetInstance();
     if (nCode == HC_ACTION && mgr->m_bActive) {
-        const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        // Attached at WM_NCCREATE, the window's first frame computation is
-        // already the skin's: setting the shape later moves no client and
-        // sends no WM_MOVE and WM_SIZE (every message costs both hooks).
-        // 0x01E2: sent to popup menu windows by some systems before they show.
-        const UINT message = cwp->message;
-        if ((message == WM_NCCREATE || message == WM_CREATE || message == 0x01E2) && IsPopupMenuWindow(cwp->hwnd))
-            mgr->AttachMenuWnd(cwp->hwnd, SkinMenuWndProc);
+        try {
+            AttachToNewMenuWindow(reinterpret_cast<const CWPSTRUCT*>(lParam));
+        } catch (...) {
+            ReportUncaughtException();
+        }
     }
     return CallNextHookEx(g_hCallWndProcHook, nCode, wParam, lParam);
 }
@@ -208,7 +234,9 @@ LRESULT CALLBACK CallWndRetProcHook(int nCode, WPARAM wParam, LPARAM lParam)
             else if (cwp->message == WM_UNINITMENUPOPUP)
                 mgr->HandleUninitMenuPopup(cwp->hwnd, reinterpret_cast<HMENU>(cwp->wParam));
         } catch (const std::bad_alloc&) {
-            // No exception may leave a hook: the items converted so far stay.
+            // Out of memory converting items: the items converted so far stay.
+        } catch (...) {
+            ReportUncaughtException();
         }
     }
     return CallNextHookEx(g_hCallWndRetProcHook, nCode, wParam, lParam);

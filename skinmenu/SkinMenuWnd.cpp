@@ -3,6 +3,7 @@
 // non-client size that turns the system's border into the frame band.
 #include "SkinMenuMgr.h"
 
+#include "FatalReport.h"
 #include "Wnd.h"
 
 #include <new>
@@ -255,5 +256,8 @@ LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     } catch (const std::bad_alloc&) {
         // Out of memory while painting: the menu's own handling instead.
         return wnd->CallOldProc(message, wParam, lParam);
+    } catch (...) {
+        ReportUncaughtException();  // nothing may unwind through the menu loop
     }
+    return 0;
 }

@@ -38,6 +38,14 @@ HICON LoadAppIcon()
     return LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
 }
 
+// The icon's own 16-pixel image (or whatever size the system wants for
+// small icons): the 32-pixel one shrunk by the system looks blurred.
+HICON LoadSmallAppIcon()
+{
+    return static_cast<HICON>(LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+}
+
 }  // namespace
 
 CAcctMgrDlg::CAcctMgrDlg(CWnd* pParent)
@@ -46,6 +54,7 @@ CAcctMgrDlg::CAcctMgrDlg(CWnd* pParent)
     m_font.Attach(CreateFontW(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
                               FF_SWISS, L"宋体"));
     m_hIcon = LoadAppIcon();
+    m_hIconSmall = LoadSmallAppIcon();
 }
 
 CAcctMgrDlg::~CAcctMgrDlg()
@@ -53,6 +62,9 @@ CAcctMgrDlg::~CAcctMgrDlg()
     // Closing by Alt+F4 or the window menu skips OnBtnClose.
     if (m_hBkBitmap)
         DeleteObject(m_hBkBitmap);
+    // The window has gone by now (DoModal returned, or the test destroyed it).
+    if (m_hIconSmall)
+        DestroyIcon(m_hIconSmall);
 }
 
 void CAcctMgrDlg::DoDataExchange(CDataExchange* pDX)
@@ -78,7 +90,8 @@ BOOL CAcctMgrDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(m_hIconSmall ? m_hIconSmall : m_hIcon));
     SetUnhandledExceptionFilter(&FatalErrorFilter);
 
     // No caption bar, but the window menu with minimise, maximise and close.
@@ -103,6 +116,7 @@ BOOL CAcctMgrDlg::OnInitDialog()
 
     SendMessageW(m_btnStatus.m_hWnd, BM_SETIMAGE, IMAGE_CURSOR, 0);
     m_btnStatus.SetAlignLeft(1);
+    m_btnStatus.SetNoPrefix(true);  // it shows paths: C:\A&B must not lose its '&'
 
     CRect rc;
     ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_SPLITTER), &rc);

@@ -42,6 +42,7 @@ public:
     CSkinBtn m_btnClose;
     CEdit m_editScript;
     HICON m_hIcon = nullptr;
+    HICON m_hIconSmall = nullptr;  // owned: loaded at the small-icon size
     CSplitterBar m_splitter;
     CHollinWTS m_wts;
     HBITMAP m_hBkBitmap = nullptr;

@@ -45,7 +45,10 @@ BOOL CAcctMgrDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
         return TRUE;  // Escape never ends the dialog
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F9) {
-        m_tools.OnRunScript();
+        // Only a fresh press runs: the auto-repeats of a held key carry the
+        // previous-state bit and would run the script again (INSERTs twice).
+        if (!IsRepeatedKeyDown(pMsg->lParam))
+            m_tools.OnRunScript();
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);

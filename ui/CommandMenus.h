@@ -38,3 +38,7 @@ inline constexpr CommandMenuItem kOperateMenu[] = {
     {ID_VERIFY_ACCOUNTS, L"校对账户数据"},
     {ID_RUN_SCRIPT, L"执行脚本(F9)"},
 };
+
+// True for the auto-repeats of a held key: bit 30 of a key message's lParam
+// says the key was already down.
+constexpr bool IsRepeatedKeyDown(LPARAM lParam) { return (lParam & (LPARAM{1} << 30)) != 0; }

@@ -135,6 +135,21 @@ TEST_F(SkinButton, MnemonicIsUnderlinedNotShown)
     }
 }
 
+TEST_F(SkinButton, WithoutPrefixTheAmpersandIsDrawnAsItIs)
+{
+    // "A&B" drawn as it is looks exactly like "A&&B" with prefixes, and
+    // not like "A&B" with prefixes (an underlined B, no '&').
+    CSkinBtn plain, escaped, prefixed;
+    plain.SetNoPrefix(true);
+    HWND hwnd = Bind(plain, L"A&B");
+    plain.SetAlignLeft(1);
+    escaped.SetAlignLeft(1);
+    prefixed.SetAlignLeft(1);
+    std::vector<COLORREF> drawn = RenderClient(hwnd);
+    EXPECT_EQ(drawn, RenderClient(Bind(escaped, L"A&&B")));
+    EXPECT_NE(drawn, RenderClient(Bind(prefixed, L"A&B")));
+}
+
 TEST_F(SkinButton, ImageButtonShowsTheImageOfEachState)
 {
     TempDir dir;

@@ -28,3 +28,11 @@ bool TypeKey(WORD key, std::initializer_list<WORD> modifiers)
     const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
     return sent == events.size();
 }
+
+bool HoldKey(WORD key, int downs)
+{
+    std::vector<INPUT> events(static_cast<size_t>(downs), KeyEvent(key, false));
+    events.push_back(KeyEvent(key, true));
+    const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+    return sent == events.size();
+}

@@ -10,3 +10,7 @@
 // Presses `key` while the modifiers are held (VK_MENU for Alt, VK_SHIFT...),
 // then releases all of them. True when the system took every event.
 bool TypeKey(WORD key, std::initializer_list<WORD> modifiers = {});
+
+// A key held down: `downs` key-down events in a row, as the keyboard's
+// auto-repeat sends them, then one key-up. True when the system took all.
+bool HoldKey(WORD key, int downs);

@@ -13,3 +13,15 @@ public:
     AllocationLimit(const AllocationLimit&) = delete;
     AllocationLimit& operator=(const AllocationLimit&) = delete;
 };
+
+// A failure other than memory, once: the next request of exactly `bytes`
+// bytes while this object lives throws std::length_error (what a
+// container's own size checks throw), so that code which handles only
+// std::bad_alloc meets an exception it does not expect.
+class AllocationFault {
+public:
+    explicit AllocationFault(std::size_t bytes);
+    ~AllocationFault();
+    AllocationFault(const AllocationFault&) = delete;
+    AllocationFault& operator=(const AllocationFault&) = delete;
+};

@@ -33,7 +33,7 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     const FileDialogRequest& rq = user.requests[0];
     EXPECT_TRUE(rq.bOpen);
     EXPECT_EQ(rq.strFilter, L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||");
-    EXPECT_EQ(rq.strDefExt, L"*.zep");
+    EXPECT_EQ(rq.strDefExt, L"zep");
     EXPECT_EQ(rq.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
     EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
@@ -215,7 +215,7 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     LoadFile(script, "select 1;select 2;\r\n\r\n-- \xd5\xcb\xcc\xd7\r\n");
     ASSERT_EQ(user.requests.size(), 1u);
     EXPECT_EQ(user.requests[0].strFilter, L"支持文件格式(*.sql)|*.sql||");
-    EXPECT_EQ(user.requests[0].strDefExt, L"*.sql");
+    EXPECT_EQ(user.requests[0].strDefExt, L"sql");
     EXPECT_EQ(user.requests[0].dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 1;\r\nselect 2;\r\n-- 账套\r\n");
     EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(script));
@@ -301,7 +301,7 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
     EXPECT_FALSE(rq.bOpen);
     EXPECT_EQ(rq.strTitle, L"请选择脚本保存位置");
     EXPECT_EQ(rq.strFilter, L"sql 文件(*.sql)||");
-    EXPECT_EQ(rq.strDefExt, L"");
+    EXPECT_EQ(rq.strDefExt, L"sql");
     EXPECT_EQ(rq.strFileName, L"*.sql");
     EXPECT_EQ(rq.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
     const std::string saved = "select '\xd5\xcb';\r\nselect 2;\r\n\r\n";

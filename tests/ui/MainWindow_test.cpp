@@ -2,6 +2,8 @@
 // painting and shape, closing.
 #include "MainWindowFixture.h"
 
+#include "AllocationLimit.h"
+
 #include "FatalError.h"
 #include "MainLayout.h"
 #include "RealInput.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -157,6 +160,56 @@ TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
     PostMessageW(Control(IDC_EDIT_SCRIPT), WM_KEYDOWN, VK_F9, 0x00430001);
     Drain();
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select 2; 执行成功。\r\n2 \r\n2 \r\n");
+}
+
+TEST_F(MainWindow, HeldF9RunsTheScriptOnce)
+{
+    Open();
+    dlg->m_db.execDML(u"create table t(n integer)");
+    dlg->m_editScript.SetWindowText(L"insert into t values(1)");
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 0, 0);
+    // Five key-downs without a key-up between them, as a held key repeats;
+    // then a fresh key in the same stream: once it shows, F9 is done.
+    ASSERT_TRUE(HoldKey(VK_F9, 5));
+    ASSERT_TRUE(TypeKey('X'));
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).front() == L'x'; }));
+    EXPECT_EQ(dlg->m_db.execScalar(u"select count(*) from t"), 1);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"insert into t values(1); 执行成功。\r\n");
+
+    // The next press is a fresh one and runs again.
+    ASSERT_TRUE(TypeKey(VK_F9));
+    ASSERT_TRUE(TypeKey('Y'));
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).rfind(L"y", 1) == 1; }));
+    EXPECT_EQ(dlg->m_db.execScalar(u"select count(*) from t"), 2);
+}
+
+TEST(KeyMessages, OnlyThePreviousStateBitMarksARepeat)
+{
+    EXPECT_FALSE(IsRepeatedKeyDown(0x00430001));  // a fresh F9
+    EXPECT_TRUE(IsRepeatedKeyDown(0x40430001));   // the same key, held
+    EXPECT_FALSE(IsRepeatedKeyDown(0x80430001));  // transition bit alone
+}
+
+TEST_F(MainWindow, SmallIconIsTheIconsOwnSmallImage)
+{
+    Open();
+    struct Case {
+        WPARAM kind;
+        int size;
+    } cases[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto icon = reinterpret_cast<HICON>(SendMessageW(dlg->m_hWnd, WM_GETICON, c.kind, 0));
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, c.size);
+        EXPECT_EQ(colour.bmHeight, c.size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 TEST_F(MainWindow, EnterNeverEndsTheToolAndMakesANewLineOnlyInTheEditor)
@@ -462,7 +515,8 @@ TEST(FatalError, ShowsTheCodeAsASignedNumberAndEndsTheProcess)
 // Run by the next test in a process of its own: starts the window, then
 // faults where ACCTMGR_CRASH_WHERE says: "body" in this test's own code,
 // "handler" with an access violation inside the window's command handler,
-// "throw" with an exception no command catches leaving that handler.
+// "throw" with an exception no command catches leaving that handler,
+// "hook" with an exception inside the menu skin's hook while a menu opens.
 TEST(FatalErrorChild, CrashesAfterStart)
 {
     const char* report = std::getenv("ACCTMGR_CRASH_REPORT");
@@ -488,8 +542,17 @@ TEST(FatalErrorChild, CrashesAfterStart)
     ASSERT_TRUE(dlg.Create());
     if (kind == "body")
         *static_cast<volatile int*>(nullptr) = 1;
-    // 打开SQL文件 through the window's own loop, as the menu would send it.
-    PostMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_LOAD_SCRIPT, 0), 0);
+    // The skin's hook meets an exception it does not handle while it
+    // attaches to the new menu window.
+    std::optional<AllocationFault> fault;
+    if (kind == "hook") {
+        fault.emplace(sizeof(CSkinMenuWnd));
+        HWND file = GetDlgItem(dlg.m_hWnd, IDC_BTN_FILE);
+        PostMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_FILE, BN_CLICKED), reinterpret_cast<LPARAM>(file));
+    } else {
+        // 打开SQL文件 through the window's own loop, as the menu would send it.
+        PostMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_LOAD_SCRIPT, 0), 0);
+    }
     MSG msg;
     while (!dlg.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0)
         dlg.ProcessMessage(msg);
@@ -505,6 +568,7 @@ TEST(FatalError, AFaultAfterStartShowsTheMessageAndEnds)
         {"body", 0xC0000005u, L"-1073741819"},
         {"handler", 0xC0000005u, L"-1073741819"},
         {"throw", kUncaughtExceptionCode, L"-532591311"},
+        {"hook", kUncaughtExceptionCode, L"-532591311"},
     };
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);

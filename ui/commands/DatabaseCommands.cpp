@@ -85,7 +85,7 @@ void CAcctDbTools::OnOpenDatabase()
 {
     try {
         std::optional<CString> chosen =
-            AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"*.zep", L"");
+            AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"zep", L"");
         if (!chosen)
             return;
         m_strDbPath = *chosen;

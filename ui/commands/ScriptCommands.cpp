@@ -32,7 +32,7 @@ void CAcctDbTools::OnRunScript()
 void CAcctDbTools::OnLoadScript()
 {
     try {
-        std::optional<CString> chosen = AskForFile(true, L"", L"支持文件格式(*.sql)|*.sql||", L"*.sql", L"");
+        std::optional<CString> chosen = AskForFile(true, L"", L"支持文件格式(*.sql)|*.sql||", L"sql", L"");
         if (!chosen || chosen->empty())
             return;
         // The editor and the remembered path change only once the file is
@@ -62,8 +62,10 @@ void CAcctDbTools::SaveScript(CString path)
 {
     try {
         if (path.empty()) {
+            // With the extension as default, the dialog's overwrite prompt
+            // looks at the file that will be written.
             std::optional<CString> chosen =
-                AskForFile(false, L"请选择脚本保存位置", L"sql 文件(*.sql)||", L"", L"*.sql");
+                AskForFile(false, L"请选择脚本保存位置", L"sql 文件(*.sql)||", L"sql", L"*.sql");
             if (!chosen)
                 return;
             path = *chosen;
