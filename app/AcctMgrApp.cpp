@@ -3,12 +3,14 @@
 #include "AcctMgrDlg.h"
 #include "CallbackExceptions.h"
 #include "EngineSettings.h"
+#include "MainWindowMarker.h"
 #include "MenuImages.h"
 
 namespace {
 
-// True when another copy runs; that copy's window, if it carries its
-// title yet, is shown and brought to the front.
+// True when another copy runs; that copy's main window, once it is up, is
+// asked to come to the front. Only the foreground process may hand the
+// foreground on, so this one allows the running copy first.
 bool HandOverToRunningInstance()
 {
     // Held for the life of the process; the system removes it after the
@@ -16,9 +18,11 @@ bool HandOverToRunningInstance()
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"ZEP_TORAcctMgr");
     if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
-    if (HWND running = FindWindowW(nullptr, L"数据工坊")) {
-        ShowWindow(running, SW_SHOW);  // a minimised window stays minimised
-        SetForegroundWindow(running);
+    if (HWND running = FindToolMainWindow()) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(running, &process);
+        AllowSetForegroundWindow(process);
+        PostMessageW(running, BringForwardMessage(), 0, 0);
     }
     return true;
 }

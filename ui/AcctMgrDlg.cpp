@@ -2,6 +2,7 @@
 
 #include "FatalError.h"
 #include "MainLayout.h"
+#include "MainWindowMarker.h"
 #include "MessageMap.h"
 #include "WinApp.h"
 #include "resource.h"
@@ -80,6 +81,12 @@ void CAcctMgrDlg::DoDataExchange(CDataExchange* pDX)
 
 LRESULT CAcctMgrDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == BringForwardMessage()) {
+        BringForward();
+        return 0;
+    }
+    if (message == WM_DESTROY)
+        RemovePropW(m_hWnd, kMainWindowMarker);
     LRESULT result = 0;
     if (DispatchMessageMap(*this, kMessageMap, message, wParam, lParam, result))
         return result;
@@ -98,7 +105,11 @@ BOOL CAcctMgrDlg::OnInitDialog()
     LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(WS_CAPTION)) | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
-    SetWindowText(L"数据工坊");
+    SetWindowText(kMainWindowTitle);
+    // What a second copy looks for; taken off again when the window goes.
+    SetPropW(m_hWnd, kMainWindowMarker, reinterpret_cast<HANDLE>(1));
+    // An elevated copy still hears a second copy that is not elevated.
+    ChangeWindowMessageFilterEx(m_hWnd, BringForwardMessage(), MSGFLT_ALLOW, nullptr);
 
     CString work = m_wts.GetWorkPath(0);
     m_btnClose.SetImage(work + L"\\Skin2\\standard\\close_normal.bmp",
@@ -152,6 +163,12 @@ void CAcctMgrDlg::LayoutControls()
 }
 
 void CAcctMgrDlg::OnSize() { Default(); }
+
+void CAcctMgrDlg::BringForward()
+{
+    ShowWindow(m_hWnd, SW_SHOW);  // a minimised window stays minimised
+    SetForegroundWindow(m_hWnd);
+}
 
 void CAcctMgrDlg::OnBtnClose()
 {

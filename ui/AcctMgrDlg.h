@@ -29,6 +29,8 @@ public:
     void OnPaint();
     HCURSOR OnQueryDragIcon() const { return reinterpret_cast<HCURSOR>(m_hIcon); }
     void OnSize();
+    // Asked by a second copy of the program (BringForwardMessage).
+    void BringForward();
     void OnBtnClose();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnBtnFile();

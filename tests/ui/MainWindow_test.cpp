@@ -178,9 +178,11 @@ TEST_F(MainWindow, HeldF9RunsTheScriptOnce)
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"insert into t values(1); 执行成功。\r\n");
 
     // The next press is a fresh one and runs again.
+    dlg->m_editScript.SetWindowText(L"insert into t values(1)");
+    SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 0, 0);
     ASSERT_TRUE(TypeKey(VK_F9));
     ASSERT_TRUE(TypeKey('Y'));
-    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).rfind(L"y", 1) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).front() == L'y'; }));
     EXPECT_EQ(dlg->m_db.execScalar(u"select count(*) from t"), 2);
 }
 

@@ -1,5 +1,6 @@
 // The real program, started twice: the second copy ends at once and brings
-// the first one's window to the front.
+// the first one's window to the front, even with other windows of the same
+// title above it.
 #include "MainWindowFixture.h"
 
 #include <filesystem>
@@ -35,6 +36,7 @@ DWORD WaitForExit(const PROCESS_INFORMATION& pi)
 
 struct TitleCount {
     const wchar_t* title;
+    DWORD process;
     int n;
 };
 
@@ -43,16 +45,27 @@ BOOL CALLBACK CountTitled(HWND hwnd, LPARAM lp)
     auto* c = reinterpret_cast<TitleCount*>(lp);
     wchar_t text[64] = {};
     GetWindowTextW(hwnd, text, 64);
-    if (lstrcmpW(text, c->title) == 0)
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (lstrcmpW(text, c->title) == 0 && process == c->process)
         ++c->n;
     return TRUE;
 }
 
-int WindowsTitled(const wchar_t* title)
+// Windows of that title that the process shows.
+int WindowsTitled(const wchar_t* title, DWORD process)
 {
-    TitleCount count{title, 0};
+    TitleCount count{title, process, 0};
     EnumWindows(&CountTitled, reinterpret_cast<LPARAM>(&count));
     return count.n;
+}
+
+// A window of this process with the tool's title: of a plain class (a
+// folder window, say) or of the dialog class (a message box).
+HWND ForeignWindow(const wchar_t* windowClass)
+{
+    return CreateWindowExW(0, windowClass, L"数据工坊", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 CString TextOfOtherProcessControl(HWND dialog, int id)
@@ -75,6 +88,12 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
         window = FindWindowW(nullptr, L"数据工坊");
         return window && IsWindowVisible(window);
     }, 30000));
+    // Made after the tool's window, so they lie above it: the first windows
+    // a search by title meets.
+    HWND foreign[] = {ForeignWindow(L"STATIC"), ForeignWindow(WC_DIALOG)};
+    for (HWND w : foreign)
+        ASSERT_NE(w, nullptr);
+    ASSERT_NE(FindWindowW(nullptr, L"数据工坊"), window);
     // The real program found the account set through the registry.
     EXPECT_EQ(TextOfOtherProcessControl(window, 1007), L"当前数据库:" + dir.file("data.zep").wstring());
 
@@ -86,18 +105,25 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
 
     EXPECT_EQ(WaitForExit(Start(exe)), 0u);
     EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
-    EXPECT_EQ(WindowsTitled(L"数据工坊"), 1);
+    EXPECT_EQ(WindowsTitled(L"数据工坊", first.dwProcessId), 1);
 
     // Minimised, it is shown but stays minimised.
     ShowWindow(window, SW_MINIMIZE);
     ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }));
     EXPECT_EQ(WaitForExit(Start(exe)), 0u);
+    // The request waits in the first copy's queue: a key posted after it to
+    // the script editor shows once the request has been handled.
+    HWND editor = GetDlgItem(window, 1001);
+    PostMessageW(editor, WM_CHAR, L'x', 0);
+    EXPECT_TRUE(PumpUntil([&] { return TextOfOtherProcessControl(window, 1001).find(L'x') != CString::npos; }));
     EXPECT_TRUE(IsIconic(window));
     EXPECT_TRUE(IsWindowVisible(window));
 
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(1024, 0), 0);  // 退出
     EXPECT_EQ(WaitForExit(first), 0u);
     DestroyWindow(ours);
+    for (HWND w : foreign)
+        DestroyWindow(w);
     SetRunAppPath(std::nullopt);
 }
 
