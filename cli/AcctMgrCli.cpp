@@ -39,7 +39,10 @@ const char kUsageText[] =
     "        as FILE.YYYYMMDD-HHMMSS.bak, and checks the copy\n"
     "check   checks the database and the tables and columns verify uses\n"
     "--db    the account set; without it, the host product's default one\n"
-    "--create  lets run create a missing database file\n";
+    "--create  lets run create a missing database file\n"
+    "--cp936   (any command) output to a file or a pipe in code page 936, not\n"
+    "        UTF-8: for Windows PowerShell 5, more and other readers that take\n"
+    "        it in the console's code page\n";
 
 struct Options {
     std::u16string command;

@@ -1,10 +1,12 @@
 // The Windows program's standard streams, decided one by one: a console
 // gets UTF-16 through its wide-character calls, so Chinese shows whatever
 // the console's code page; a file, a pipe or a device such as NUL gets the
-// UTF-8 bytes unchanged (binary, so CR LF pass as written).
+// UTF-8 bytes unchanged (binary, so CR LF pass as written), or, when asked,
+// the same text in code page 936.
 #pragma once
 
 #include "ConsoleBuf.h"
+#include "Cp936Output.h"
 
 #include <windows.h>
 
@@ -17,7 +19,9 @@ bool IsConsole(HANDLE h);
 
 class StandardStreams {
 public:
-    StandardStreams();
+    // redirectedCp936: output and error that are not a console get code
+    // page 936 instead of UTF-8.
+    explicit StandardStreams(bool redirectedCp936 = false);
     ~StandardStreams();
     StandardStreams(const StandardStreams&) = delete;
     StandardStreams& operator=(const StandardStreams&) = delete;
@@ -35,6 +39,8 @@ private:
     std::unique_ptr<ConsoleIn> m_inConsole;
     std::unique_ptr<ConsoleOut> m_outConsole;
     std::unique_ptr<ConsoleOut> m_errConsole;
+    std::unique_ptr<Cp936Stream> m_outCp936;
+    std::unique_ptr<Cp936Stream> m_errCp936;
     std::istream* m_in;
     std::ostream* m_out;
     std::ostream* m_err;

@@ -69,13 +69,26 @@ Stream* Choose(DWORD which, std::FILE* file, Stream& standard, std::unique_ptr<C
     return &console->stream;
 }
 
+// The redirected stream (not a console) in code page 936 instead.
+std::ostream* InCp936(std::ostream* stream, bool console, std::unique_ptr<Cp936Stream>& cp936)
+{
+    if (console)
+        return stream;
+    cp936 = std::make_unique<Cp936Stream>(stream->rdbuf());
+    return &cp936->stream();
+}
+
 }  // namespace
 
-StandardStreams::StandardStreams()
+StandardStreams::StandardStreams(bool redirectedCp936)
     : m_in(Choose(STD_INPUT_HANDLE, stdin, std::cin, m_inConsole)),
       m_out(Choose(STD_OUTPUT_HANDLE, stdout, std::cout, m_outConsole)),
       m_err(Choose(STD_ERROR_HANDLE, stderr, std::cerr, m_errConsole))
 {
+    if (redirectedCp936) {
+        m_out = InCp936(m_out, m_outConsole != nullptr, m_outCp936);
+        m_err = InCp936(m_err, m_errConsole != nullptr, m_errCp936);
+    }
     // As std::cin and std::cerr are: what was written shows before input is
     // read or an error is shown.
     m_in->tie(m_out);
