@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "AllocationLimit.h"
+#include "RealInput.h"
+#include "SkinTestSupport.h"
 
 #include "CommandMenus.h"
 #include "resource.h"
@@ -23,6 +25,60 @@ CString Wide(const std::filesystem::path& p) { return p.wstring(); }
 
 // Added to a command's failure message when no database is open.
 const CString kNoDatabase = L"\r\n没有打开的数据库。请用“文件”菜单的“打开数据库”打开账套。";
+
+// The file dialog the main window shows (a dialog it owns), once it is the
+// foreground window with the focus in its file name box.
+HWND ShownFileDialog(HWND owner)
+{
+    HWND active = GetForegroundWindow();
+    if (!active || active == owner || GetWindow(active, GW_OWNER) != owner)
+        return nullptr;
+    HWND focus = GetFocus();
+    wchar_t name[16] = {};
+    if (!focus || !IsChild(active, focus) || !GetClassNameW(focus, name, 16) || lstrcmpiW(name, L"Edit") != 0)
+        return nullptr;
+    return active;
+}
+
+// Typed as the user types it, one character at a time.
+bool TypeText(const std::wstring& text)
+{
+    std::vector<INPUT> events;
+    for (wchar_t c : text)
+        for (DWORD up : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = c;
+            in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            events.push_back(in);
+        }
+    return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
+}
+
+// What the user does in the real dialog, driven from a timer while the
+// dialog's own loop runs: once the dialog shows, type `name` over the
+// proposed one and press Enter; after `ticks` without a dialog, give up.
+struct DialogTyping {
+    HWND owner;
+    std::wstring name;
+    int ticks = 250;
+    bool typed = false;
+};
+DialogTyping* g_pTyping = nullptr;
+
+void CALLBACK TypeIntoFileDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    DialogTyping& t = *g_pTyping;
+    if (HWND dialog = ShownFileDialog(t.owner)) {
+        KillTimer(nullptr, timer);
+        SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+        t.typed = TypeText(t.name) && TypeKey(VK_RETURN);
+        if (!t.typed)
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else if (--t.ticks <= 0) {
+        KillTimer(nullptr, timer);
+    }
+}
 
 TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
 {
@@ -443,6 +499,55 @@ TEST_F(MainWindow, SaveWithoutALoadedFileAsksForOne)
     ASSERT_EQ(user.requests.size(), 1u);
     EXPECT_EQ(user.requests[0].strTitle, L"请选择脚本保存位置");
     EXPECT_TRUE(dir.names() == std::vector<std::string>{"data.zep"});
+}
+
+TEST_F(MainWindow, SaveAsThroughTheRealDialogAddsTheExtensionToATypedName)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(L"select 1;");
+    // The real dialog, with the main window's own request; what it hands
+    // back is kept.
+    std::optional<CString> returned;
+    user.seam.fileDialog = [&](const FileDialogRequest& request) -> std::optional<CString> {
+        SetModalSeam(nullptr);
+        returned = ShowFileDialog(request);
+        SetModalSeam(&user.seam);
+        return returned;
+    };
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    DialogTyping typing{dlg->m_hWnd, Wide(dir.file("修复脚本"))};
+    g_pTyping = &typing;
+    SetTimer(nullptr, 0, 20, &TypeIntoFileDialog);
+    Command(ID_SAVE_SCRIPT_AS);
+    g_pTyping = nullptr;
+    ASSERT_TRUE(typing.typed) << "the save dialog never showed";
+    // The dialog itself added ".sql": its overwrite prompt looks at the file
+    // that is written.
+    EXPECT_EQ(returned, std::optional<CString>(Wide(dir.file("修复脚本.sql"))));
+    EXPECT_EQ(ReadBytes(dir.file("修复脚本.sql")), "select 1;\r\n\r\n");
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(MainWindow, StatusLineShowsAnAmpersandInThePathAsItIs)
+{
+    Open();
+    std::filesystem::create_directory(dir.file("A&B"));
+    const auto db = dir.file("A&B") / "data.zep";
+    MakeDatabase(db, "create table t(a);");
+    user.answers.push_back(Wide(db));
+    Command(ID_OPEN_DATABASE);
+    const CString shown = L"当前数据库:" + Wide(db);
+    ASSERT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), shown);
+    HWND status = Control(IDC_BTN_STATUS);
+    const std::vector<COLORREF> drawn = RenderClient(status);
+
+    // The same text drawn with prefixes, its '&' doubled: "&B" not a mnemonic.
+    CString doubled;
+    for (wchar_t c : shown)
+        doubled += c == L'&' ? CString(L"&&") : CString(1, c);
+    dlg->m_btnStatus.SetNoPrefix(false);
+    dlg->m_btnStatus.SetWindowText(doubled);
+    EXPECT_EQ(drawn, RenderClient(status));
 }
 
 }  // namespace
