@@ -6,8 +6,11 @@ void ReportUncaughtException() noexcept
 {
     LPTOP_LEVEL_EXCEPTION_FILTER filter = SetUnhandledExceptionFilter(nullptr);
     SetUnhandledExceptionFilter(filter);
-    if (!filter)
+    if (!filter) {
         RaiseException(kUncaughtExceptionCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        TerminateProcess(GetCurrentProcess(), kUncaughtExceptionCode);  // if it was swallowed
+        return;
+    }
 
     EXCEPTION_RECORD record{};
     record.ExceptionCode = kUncaughtExceptionCode;
