@@ -165,7 +165,7 @@ TEST_F(MainWindow, F9RunsTheScriptFromEveryControlAndEscapeClosesNothing)
 TEST_F(MainWindow, HeldF9RunsTheScriptOnce)
 {
     Open();
-    dlg->m_db.execDML(u"create table t(n integer)");
+    dlg->m_tools.m_db.execDML(u"create table t(n integer)");
     dlg->m_editScript.SetWindowText(L"insert into t values(1)");
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
     SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 0, 0);
@@ -174,7 +174,7 @@ TEST_F(MainWindow, HeldF9RunsTheScriptOnce)
     ASSERT_TRUE(HoldKey(VK_F9, 5));
     ASSERT_TRUE(TypeKey('X'));
     ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).front() == L'x'; }));
-    EXPECT_EQ(dlg->m_db.execScalar(u"select count(*) from t"), 1);
+    EXPECT_EQ(dlg->m_tools.m_db.execScalar(u"select count(*) from t"), 1);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"insert into t values(1); 执行成功。\r\n");
 
     // The next press is a fresh one and runs again.
@@ -183,7 +183,7 @@ TEST_F(MainWindow, HeldF9RunsTheScriptOnce)
     ASSERT_TRUE(TypeKey(VK_F9));
     ASSERT_TRUE(TypeKey('Y'));
     ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).front() == L'y'; }));
-    EXPECT_EQ(dlg->m_db.execScalar(u"select count(*) from t"), 2);
+    EXPECT_EQ(dlg->m_tools.m_db.execScalar(u"select count(*) from t"), 2);
 }
 
 TEST(KeyMessages, OnlyThePreviousStateBitMarksARepeat)
