@@ -1,9 +1,5 @@
 #include "ScriptFile.h"
 
-#include "Cp936.h"
-#include "SqlText.h"
-#include "StatementSplitter.h"
-
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
@@ -12,77 +8,6 @@
 namespace fs = std::filesystem;
 
 // --- Loading ---------------------------------------------------------------
-
-std::u16string DecodeScriptBytes(std::string_view bytes)
-{
-    const bool marked = bytes.size() >= 2 &&
-                        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                         (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
-    if (!marked)
-        return DecodeCp936(bytes);
-    // FE FF counts as a mark too, and its text is read little-endian like
-    // that of FF FE: scripts come from Windows editors, which write FF FE; a
-    // true big-endian file comes out garbled rather than refused.
-    std::u16string text((bytes.size() - 2) / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char low = static_cast<unsigned char>(bytes[2 + 2 * i]);
-        const unsigned char high = static_cast<unsigned char>(bytes[3 + 2 * i]);
-        text[i] = static_cast<char16_t>(low | (high << 8));
-    }
-    return text;
-}
-
-namespace {
-
-const char16_t kLineEnd[] = u"\r\n";
-
-// One line of the file, [begin, end) without its line end, appended as the
-// editor shows it. The scanner has seen the text before the line.
-void rewriteLine(std::u16string_view text, size_t begin, size_t end, size_t nextLine,
-                 StatementScanner& statements, std::u16string& out)
-{
-    size_t pieceStart = begin;
-    size_t semicolon;
-    while ((semicolon = statements.scan(end)) != StatementScanner::npos) {
-        const std::u16string statement = FormStatement(text.substr(pieceStart, semicolon - pieceStart));
-        if (statement != u";") {
-            out += statement;
-            out += kLineEnd;
-        }
-        pieceStart = semicolon + 1;
-    }
-    if (pieceStart == begin) {  // no statement ends on the line
-        if (end > begin) {
-            out += text.substr(begin, end - begin);
-            out += kLineEnd;
-        }
-        return;
-    }
-    // The text after the line's last complete statement is left out, so the
-    // next statement starts on the next line.
-    statements.restart(nextLine);
-}
-
-}  // namespace
-
-std::u16string RewriteScriptLines(std::u16string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 8);
-    StatementScanner statements(text);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(u'\n', start);
-        const size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
-        if (end == std::u16string_view::npos)
-            end = text.size();  // the last line without its line end keeps any CR
-        else if (end > start && text[end - 1] == u'\r')
-            --end;
-        rewriteLine(text, start, end, next, statements, out);
-        start = next;
-    }
-    return out;
-}
 
 namespace {
 
@@ -139,14 +64,15 @@ std::u16string ScriptSavePath(std::u16string path)
     return out;
 }
 
-std::optional<std::string> EncodeScriptForSave(std::u16string_view editorText)
+std::optional<std::string> EncodeScriptForSave(std::u16string_view editorText,
+                                               ScriptEncoding encoding)
 {
     std::u16string text;
     text.reserve(editorText.size() + editorText.size() / 16 + 4);
     for (size_t i = 0; i < editorText.size(); ++i) {
         const char16_t c = editorText[i];
         if (c == u'\r' || c == u'\n') {
-            text += kLineEnd;
+            text += u"\r\n";
             if (c == u'\r' && i + 1 < editorText.size() && editorText[i + 1] == u'\n')
                 ++i;
         } else {
@@ -154,12 +80,12 @@ std::optional<std::string> EncodeScriptForSave(std::u16string_view editorText)
         }
     }
     text += u"\r\n\r\n";
-    return EncodeCp936(text);
+    return EncodeScriptText(text, encoding);
 }
 
 namespace {
 
-bool writeAll(std::ofstream& out, const std::string& bytes)
+bool writeAll(std::ofstream& out, std::string_view bytes)
 {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
@@ -182,24 +108,49 @@ void restore(const fs::path& file, bool created, std::optional<std::uintmax_t> s
         fs::resize_file(file, *sizeBefore, ec);
 }
 
+// What an existing file holds: its encoding and size. A file that cannot
+// be read is taken as code page 936; opening it for writing then decides.
+struct ExistingFile {
+    bool exists = false;
+    DetectedEncoding detected;
+    std::optional<std::uintmax_t> size;
+};
+
+ExistingFile examine(const fs::path& file)
+{
+    ExistingFile existing;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    existing.exists = status.type() != fs::file_type::not_found;
+    if (!fs::is_regular_file(status))
+        return existing;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec)
+        existing.size = size;
+    if (const std::optional<std::string> bytes = readAll(file))
+        existing.detected = DetectScriptEncoding(*bytes);
+    return existing;
+}
+
+bool isUtf16(ScriptEncoding encoding)
+{
+    return encoding == ScriptEncoding::Utf16LE || encoding == ScriptEncoding::Utf16BE;
+}
+
 }  // namespace
 
 SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view editorText)
 {
-    const std::optional<std::string> bytes = EncodeScriptForSave(editorText);
+    const fs::path file(path);
+    const ExistingFile existing = examine(file);
+    const ScriptEncoding encoding = existing.detected.encoding;
+    std::optional<std::string> bytes = EncodeScriptForSave(editorText, encoding);
     if (!bytes)
         return SaveStatus::Unencodable;
-
-    const fs::path file(path);
-    std::error_code ec;
-    const fs::file_status before = fs::status(file, ec);
-    const bool created = before.type() == fs::file_type::not_found;
-    std::optional<std::uintmax_t> sizeBefore;
-    if (fs::is_regular_file(before)) {
-        const std::uintmax_t size = fs::file_size(file, ec);
-        if (!ec)
-            sizeBefore = size;
-    }
+    // A UTF-16 file cut off after an odd byte: the appended text must start
+    // on a whole code unit to be read back.
+    if (isUtf16(encoding) && existing.size && *existing.size % 2 != 0)
+        bytes->insert(0, 1, '\0');
 
     std::ofstream out(file, std::ios::binary | std::ios::app);
     if (!out.is_open())
@@ -207,7 +158,59 @@ SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view edit
     if (!writeAll(out, *bytes)) {
         if (out.is_open())
             out.close();
-        restore(file, created, sizeBefore);
+        restore(file, !existing.exists, existing.size);
+        return SaveStatus::WriteFailed;
+    }
+    return SaveStatus::Saved;
+}
+
+namespace {
+
+// A name beside the file that nothing has yet.
+fs::path besideName(const fs::path& file)
+{
+    std::error_code ec;
+    for (unsigned n = 0;; ++n) {
+        fs::path candidate = file;
+        candidate += ".saving" + std::to_string(n);
+        if (fs::status(candidate, ec).type() == fs::file_type::not_found)
+            return candidate;
+    }
+}
+
+}  // namespace
+
+SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view editorText)
+{
+    const fs::path file(path);
+    const ExistingFile existing = examine(file);
+    const ScriptEncoding encoding = existing.detected.encoding;
+    const std::optional<std::string> text = EncodeScriptForSave(editorText, encoding);
+    if (!text)
+        return SaveStatus::Unencodable;
+    // A file that cannot be written to (a folder, held open, read-only)
+    // stays as it is, as an append would leave it.
+    if (existing.exists && !std::ofstream(file, std::ios::binary | std::ios::app).is_open())
+        return SaveStatus::NotOpened;
+
+    std::string bytes(ByteOrderMark(encoding, existing.detected.markSize > 0));
+    bytes += *text;
+    const fs::path fresh = besideName(file);
+    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+    if (!out.is_open())
+        return SaveStatus::NotOpened;
+    std::error_code ec;
+    bool done = writeAll(out, bytes);
+    if (done && existing.exists)
+        fs::permissions(fresh, fs::status(file, ec).permissions(), ec);
+    if (done) {
+        fs::rename(fresh, file, ec);
+        done = !ec;
+    }
+    if (!done) {
+        if (out.is_open())
+            out.close();
+        fs::remove(fresh, ec);
         return SaveStatus::WriteFailed;
     }
     return SaveStatus::Saved;

@@ -2,20 +2,24 @@
 // how the editor's text is appended to a file.
 #pragma once
 
+#include "ScriptEncoding.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 // --- Loading ---------------------------------------------------------------
 
-// FF FE or FE FF: UTF-16, code units little-endian from byte 2 (an odd last
-// byte is dropped); otherwise code page 936.
-std::u16string DecodeScriptBytes(std::string_view bytes);
-
-// The editor text from the decoded file: lines end at LF (a CR before it
-// belongs to the line end); every statement ending on a line gets a line of
-// its own, trimmed, with its ';'; text after a line's last ';' is left out;
-// a line without ';' stays as it is unless empty. Each line ends in CR LF.
+// The editor text from the decoded file, every character kept but blanks
+// between statements: lines end at LF (a CR before it belongs to the line
+// end) and come out ending in CR LF. Where a statement ends on a line (by
+// the runner's rule, scanned over the whole text), it gets a line of its
+// own with its ';', trimmed; text after a line's last statement starts the
+// next one on a line of its own; a statement begun on an earlier line keeps
+// its lines, and its last line keeps its indentation where that lies inside
+// a comment, a quoted text or name or a trigger. A line where no statement
+// ends stays as it is; an empty one is dropped unless it lies inside such
+// text.
 std::u16string RewriteScriptLines(std::u16string_view text);
 
 enum class LoadStatus { Loaded, Missing, Unreadable };
@@ -31,17 +35,25 @@ LoadedScript LoadScriptFile(const std::u16string& path);
 // (case-sensitive).
 std::u16string ScriptSavePath(std::u16string path);
 
-// The bytes appended for the editor text: every line break (CR LF, LF or a
-// lone CR) as one CR LF, then two more CR LF, in code page 936. Nothing when
-// a character has no code page 936 form.
-std::optional<std::string> EncodeScriptForSave(std::u16string_view editorText);
+// The bytes written for the editor text: every line break (CR LF, LF or a
+// lone CR) as one CR LF, then two more CR LF, in the encoding, without a
+// mark. Nothing when a character has no form in the encoding.
+std::optional<std::string> EncodeScriptForSave(std::u16string_view editorText,
+                                               ScriptEncoding encoding = ScriptEncoding::Cp936);
 
 enum class SaveStatus {
     Saved,
     NotOpened,    // the file could not be opened or created: nothing written
     WriteFailed,  // writing failed: the file is as it was before
-    Unencodable,  // a character has no code page 936 form: nothing written
+    Unencodable,  // a character has no form in the file's encoding: nothing written
 };
 // Appends to the file at `path` as it stands (apply ScriptSavePath first),
-// creating it when missing.
+// in the file's own encoding (UTF-16 in its byte order, UTF-8, else code
+// page 936), creating it in code page 936 when missing.
 SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view editorText);
+
+// Replaces the content of the file at `path` with the editor text, in the
+// file's own encoding with its mark (code page 936 for a new file): a new
+// file is written beside it and then put in its place, so that a failure
+// leaves the old file whole.
+SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view editorText);

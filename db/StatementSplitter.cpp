@@ -1,9 +1,5 @@
 #include "StatementSplitter.h"
 
-#include "Utf8.h"
-
-#include <sqlite3.h>
-
 #include <array>
 
 namespace {
@@ -20,8 +16,8 @@ unsigned unit(char16_t c)
     return c;
 }
 
-// The engine's own white space: other blanks (U+3000, ...) are name
-// characters to it.
+// The engine's own white space: other blanks (U+3000, '\v', ...) are
+// tokens to it.
 bool isBlank(unsigned c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -44,9 +40,11 @@ bool isWordChar(unsigned c)
     return c >= 0x80 || kAsciiWordChars[c];
 }
 
+// What can change the state of a statement in which words no longer count.
 bool mayMatter(unsigned c)
 {
-    return c == ';' || c == '-' || c == '/' || c == '\'' || c == '"' || c == '`' || c == '[';
+    return c == ';' || c == '-' || c == '/' || c == '\'' || c == '"' || c == '`' || c == '[' ||
+           c == 0;
 }
 
 bool isQuote(unsigned c)
@@ -68,149 +66,140 @@ bool sameWord(std::basic_string_view<Char> word, const char* keyword)
     return i == word.size() && !keyword[i];
 }
 
-void toUtf8(std::string& out, std::u16string_view text)
-{
-    AppendUtf8(out, text);
-}
-
-void toUtf8(std::string& out, std::string_view text)
-{
-    out += text;
-}
-
-// How far a statement's head matches [EXPLAIN] CREATE [TEMP|TEMPORARY]
-// TRIGGER: 0 nothing yet, 1 CREATE, 2 TEMP, kTrigger, or kOther when it
-// cannot be a trigger.
-constexpr int kTrigger = 3;
-constexpr int kOther = 4;
-
-template <class Char>
-int nextHead(int head, std::basic_string_view<Char> w)
-{
-    switch (head) {
-    case 0:
-        return sameWord(w, "EXPLAIN") ? 0 : sameWord(w, "CREATE") ? 1 : kOther;
-    case 1:
-        if (sameWord(w, "TEMP") || sameWord(w, "TEMPORARY"))
-            return 2;
-        return sameWord(w, "TRIGGER") ? kTrigger : kOther;
-    case 2:
-        return sameWord(w, "TRIGGER") ? kTrigger : kOther;
-    default:
-        return head;
-    }
-}
-
 }  // namespace
 
+// The engine's machine, state by token: only a ';' can lead to Start, the
+// state in which the text is complete; a trigger, once its TRIGGER is seen,
+// ends only at "; END ;" (blanks and comments allowed between).
 template <class Char>
-void BasicStatementScanner<Char>::restart(size_t pos)
+void BasicStatementScanner<Char>::step(Token token)
 {
-    m_start = m_pos = pos;
-    m_mode = Mode::Code;
-    m_head = 0;
-    m_mayBeTrigger = false;
-    m_afterEnd = false;
+    using S = State;
+    static constexpr S kNext[8][8] = {
+        // Semi     Blank      Other       Explain     Create      Temp        Trigger     End
+        {S::Start, S::Invalid, S::Normal, S::Explain, S::Create, S::Normal, S::Normal, S::Normal},
+        {S::Start, S::Start, S::Normal, S::Explain, S::Create, S::Normal, S::Normal, S::Normal},
+        {S::Start, S::Normal, S::Normal, S::Normal, S::Normal, S::Normal, S::Normal, S::Normal},
+        {S::Start, S::Explain, S::Explain, S::Normal, S::Create, S::Normal, S::Normal, S::Normal},
+        {S::Start, S::Create, S::Normal, S::Normal, S::Normal, S::Create, S::Trigger, S::Normal},
+        {S::Semi, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::Trigger},
+        {S::Semi, S::Semi, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::End},
+        {S::Start, S::End, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::Trigger, S::Trigger},
+    };
+    m_state = kNext[static_cast<int>(m_state)][static_cast<int>(token)];
 }
 
 template <class Char>
-bool BasicStatementScanner<Char>::engineSaysComplete(size_t semicolon)
+bool BasicStatementScanner<Char>::insideText() const
 {
-    m_check.clear();
-    toUtf8(m_check, m_script.substr(m_start, semicolon + 1 - m_start));
-    // The check reads up to a NUL; one inside the text is no token here.
-    for (char& c : m_check)
-        if (c == '\0')
-            c = ' ';
-    return sqlite3_complete(m_check.c_str()) != 0;
+    return m_mode == Mode::BlockComment || m_mode == Mode::Quoted || m_mode == Mode::AfterNul ||
+           m_state == State::Trigger || m_state == State::Semi || m_state == State::End;
 }
 
-// Whether the ';' at `semicolon`, outside quotes and comments, completes the
-// statement. Only a statement led by CREATE or EXPLAIN can be a trigger,
-// whose body's ';' end nothing: the engine judges those. For any other, a
-// ';' outside quotes and comments is an end, and the engine would say so
-// too: asking it there would cost a copy of every statement. Within a
-// trigger only "END ;" can finish it: asking the engine at every ';' of a
-// trigger that lacks its END would read the rest of the script once per ';'.
-template <class Char>
-bool BasicStatementScanner<Char>::endsHere(size_t semicolon)
-{
-    if (m_head == kOther && !m_mayBeTrigger)
-        return true;
-    if (m_head == kTrigger && !m_afterEnd)
-        return false;
-    return engineSaysComplete(semicolon);
-}
-
-// Inside a comment or quote: on to its end, or to the limit.
+// Inside a comment or quote: on to its end, or to the limit. A comment or
+// quote is one token to the engine, a line comment with its line end. Only
+// the text before the limit is searched, so that a long comment read line
+// by line is read once.
 template <class Char>
 void BasicStatementScanner<Char>::scanOpen(size_t limit)
 {
-    const View s = m_script;
+    if (m_mode == Mode::AfterNul) {
+        m_pos = limit;
+        return;
+    }
+    const View s = m_script.substr(0, limit);
     static constexpr Char kCommentEnd[] = {Char('*'), Char('/')};
-    size_t end = m_mode == Mode::LineComment    ? s.find(Char('\n'), m_pos)
-                 : m_mode == Mode::BlockComment ? s.find(View(kCommentEnd, 2), m_pos)
-                                                : s.find(m_closing, m_pos);
-    if (end == npos || end >= limit) {
+    // A "*/" may straddle the last limit; the opener's '*' is not its '*'.
+    const size_t from = m_mode == Mode::BlockComment && m_pos > m_bodyStart ? m_pos - 1 : m_pos;
+    const size_t end = m_mode == Mode::LineComment    ? s.find(Char('\n'), from)
+                       : m_mode == Mode::BlockComment ? s.find(View(kCommentEnd, 2), from)
+                                                      : s.find(m_closing, from);
+    // The engine reads only up to a NUL: one inside leaves the token open.
+    const size_t nul = s.substr(0, end == npos ? limit : end).find(Char(0), m_pos);
+    if (nul != npos) {
+        m_pos = nul;
+        m_mode = Mode::Code;
+        return;
+    }
+    if (end == npos) {
         m_pos = limit;
         return;
     }
     m_pos = end + (m_mode == Mode::BlockComment ? 2 : 1);
+    step(m_mode == Mode::Quoted ? Token::Other : Token::Blank);
     m_mode = Mode::Code;
 }
 
 template <class Char>
-void BasicStatementScanner<Char>::scanWord()
+typename BasicStatementScanner<Char>::Token BasicStatementScanner<Char>::wordAt()
 {
     const size_t begin = m_pos;
     while (m_pos < m_script.size() && isWordChar(unit(m_script[m_pos])))
         ++m_pos;
-    const View word = m_script.substr(begin, m_pos - begin);
-    if (m_head == 0)
-        m_mayBeTrigger = sameWord(word, "CREATE") || sameWord(word, "EXPLAIN");
-    m_head = nextHead(m_head, word);
-    m_afterEnd = m_head == kTrigger && sameWord(word, "END");
+    const View w = m_script.substr(begin, m_pos - begin);
+    switch (w.size()) {
+    case 3:
+        return sameWord(w, "END") ? Token::End : Token::Other;
+    case 4:
+        return sameWord(w, "TEMP") ? Token::Temp : Token::Other;
+    case 6:
+        return sameWord(w, "CREATE") ? Token::Create : Token::Other;
+    case 7:
+        return sameWord(w, "EXPLAIN") ? Token::Explain
+               : sameWord(w, "TRIGGER") ? Token::Trigger
+                                        : Token::Other;
+    case 9:
+        return sameWord(w, "TEMPORARY") ? Token::Temp : Token::Other;
+    default:
+        return Token::Other;
+    }
 }
 
-// Code up to the limit, a ';' or the start of a comment or quote.
+// Code up to the limit or the start of a comment or quote; true at a ';'
+// that completes the statement (the scan stands after it).
 template <class Char>
-void BasicStatementScanner<Char>::scanCode(size_t limit)
+bool BasicStatementScanner<Char>::scanCode(size_t limit)
 {
     const View s = m_script;
-    // In a statement that cannot be a trigger, words no longer matter: on
-    // to the next character that may start a comment or quote or end it.
     while (m_pos < limit) {
-        if (m_head == kOther && !m_mayBeTrigger) {
+        // Where words no longer count, on to the next character that may
+        // start a comment or quote or be a ';'.
+        if (m_state == State::Normal || m_state == State::Trigger) {
             while (m_pos < limit && !mayMatter(unit(s[m_pos])))
                 ++m_pos;
             if (m_pos == limit)
-                return;
+                return false;
         }
         const unsigned c = unit(s[m_pos]);
         const unsigned next = m_pos + 1 < s.size() ? unit(s[m_pos + 1]) : 0;
+        if (c == 0) {
+            m_mode = Mode::AfterNul;
+            return false;
+        }
         if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
             m_mode = c == '-' ? Mode::LineComment : Mode::BlockComment;
             m_pos += 2;
-            return;
+            m_bodyStart = m_pos;
+            return false;
         }
         if (isWordChar(c)) {
-            scanWord();
+            step(wordAt());
             continue;
-        }
-        if (c == ';')
-            return;
-        if (!isBlank(c)) {
-            if (m_head != kTrigger)
-                m_head = kOther;
-            m_afterEnd = false;
         }
         ++m_pos;
         if (isQuote(c)) {
             m_mode = Mode::Quoted;
             m_closing = c == '[' ? Char(']') : s[m_pos - 1];
-            return;
+            return false;
+        }
+        step(c == ';' ? Token::Semi : isBlank(c) ? Token::Blank : Token::Other);
+        if (m_state == State::Start) {
+            // A fresh statement: the engine is asked from its start again.
+            m_state = State::Invalid;
+            return true;
         }
     }
+    return false;
 }
 
 template <class Char>
@@ -219,22 +208,10 @@ size_t BasicStatementScanner<Char>::scan(size_t limit)
     if (limit > m_script.size())
         limit = m_script.size();
     while (m_pos < limit) {
-        if (m_mode != Mode::Code) {
+        if (m_mode != Mode::Code)
             scanOpen(limit);
-            continue;
-        }
-        scanCode(limit);
-        if (m_pos >= limit || m_script[m_pos] != Char(';') || m_mode != Mode::Code)
-            continue;
-        const size_t semicolon = m_pos;
-        if (endsHere(semicolon)) {
-            restart(semicolon + 1);
-            return semicolon;
-        }
-        if (m_head != kTrigger)
-            m_head = kOther;
-        m_afterEnd = false;
-        ++m_pos;
+        else if (scanCode(limit))
+            return m_pos - 1;
     }
     return npos;
 }
@@ -244,10 +221,11 @@ bool BasicStatementSplitter<Char>::next(View& piece)
 {
     if (m_done)
         return false;
-    const size_t start = m_scanner.statementStart();
     const size_t end = m_scanner.scan(m_script.size());
     m_done = end == View::npos;
-    piece = m_script.substr(start, m_done ? View::npos : end - start);
+    piece = m_script.substr(m_start, m_done ? View::npos : end - m_start);
+    if (!m_done)
+        m_start = end + 1;
     return true;
 }
 

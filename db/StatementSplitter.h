@@ -1,16 +1,19 @@
-// Where the statements of a script end. A ';' ends a statement only where
-// the engine judges the text up to it a complete statement: a ';' inside a
-// comment, a quoted string, a quoted name ("x", `x`, [x]) or the body of a
-// CREATE TRIGGER does not. For UTF-16 text (the window's) and UTF-8 (the
-// command line's), with the same rules.
+// Where the statements of a script end: at the ';' after which the engine's
+// sqlite3_complete would call the text since the last such ';' complete. A
+// ';' inside a comment, a quoted string, a quoted name ("x", `x`, [x]) or the
+// body of a CREATE TRIGGER ends nothing, and the engine reads a statement
+// only up to a NUL, so no ';' after one completes it. The engine's own token
+// machine is followed step by step, in one pass: asking the engine at every
+// ';' would read an unfinished trigger once per ';' after it. For UTF-16 text
+// (the window's) and UTF-8 (the command line's), with the same rules.
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 
-// Scans a script from one statement's start for the ';' that completes it.
-// Resumable: a scan may stop at a limit (the loader goes line by line) and
-// go on from there with what it had seen (an open quote, a trigger's head).
+// Scans a script from its start for the ';' that complete its statements.
+// Resumable at any limit: the loader stops at every line start to ask where
+// the scan stands.
 template <class Char>
 class BasicStatementScanner {
 public:
@@ -19,34 +22,34 @@ public:
 
     explicit BasicStatementScanner(View script) : m_script(script) {}
 
-    // A new statement starts at pos; anything open before it is forgotten.
-    void restart(size_t pos);
-
-    // The position of the ';' before `limit` that completes the statement
-    // (the next one starts after it), or npos when none does: the scan goes
-    // on from `limit` at the next call.
+    // The position of the next ';' before `limit` that completes a
+    // statement (the next statement starts after it), or npos when none
+    // does: the scan then stands at `limit`.
     size_t scan(size_t limit);
 
-    size_t statementStart() const { return m_start; }
+    // Whether the scan stands where blanks and line breaks are part of the
+    // statement's own text: inside a comment, a quoted text or name, a
+    // trigger from its TRIGGER on, or after a NUL.
+    bool insideText() const;
+
+    // The engine's states between tokens (its names).
+    enum class State : std::uint8_t { Invalid, Start, Normal, Explain, Create, Trigger, Semi, End };
 
 private:
-    enum class Mode { Code, LineComment, BlockComment, Quoted };
+    enum class Mode : std::uint8_t { Code, LineComment, BlockComment, Quoted, AfterNul };
+    enum class Token : std::uint8_t { Semi, Blank, Other, Explain, Create, Temp, Trigger, End };
 
-    void scanCode(size_t limit);
+    void step(Token token);
     void scanOpen(size_t limit);
-    void scanWord();
-    bool endsHere(size_t semicolon);
-    bool engineSaysComplete(size_t semicolon);
+    bool scanCode(size_t limit);
+    Token wordAt();
 
     View m_script;
-    size_t m_start = 0;
     size_t m_pos = 0;
     Mode m_mode = Mode::Code;
-    Char m_closing = 0;           // the quote that ends Mode::Quoted
-    int m_head = 0;               // how far the statement's head matches CREATE TRIGGER
-    bool m_mayBeTrigger = false;  // the statement's first word is CREATE or EXPLAIN
-    bool m_afterEnd = false;      // the last token of a trigger was END
-    std::string m_check;          // the engine's check reads UTF-8; reused
+    Char m_closing = 0;     // the quote that ends Mode::Quoted
+    size_t m_bodyStart = 0;  // where the open comment's text starts
+    State m_state = State::Invalid;
 };
 
 // The pieces of a whole script: the text after each complete statement's
@@ -65,6 +68,7 @@ public:
 private:
     View m_script;
     BasicStatementScanner<Char> m_scanner;
+    size_t m_start = 0;
     bool m_done = false;
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -70,30 +71,46 @@ void CheckReport(const std::vector<std::u16string>& statements, const std::u16st
     }
 }
 
-bool ValidUtf16(const std::u16string& text);
-
 // The rule itself, slowly: the pieces of every ';' joined with the next until
-// the engine calls the text up to that ';' complete. Text the engine reads
-// only up to a NUL, or converts in its own way, is left out.
-void CheckAgainstEngine(const std::u16string& script, const std::vector<std::u16string>& pieces)
+// the engine calls the text up to that ';' complete, on every text: the
+// engine reads it only up to a NUL, and UTF-16 goes to it as UTF-8.
+template <class Char>
+std::vector<std::basic_string<Char>> EnginePieces(const std::basic_string<Char>& script)
 {
-    if (script.find(u'\0') != std::u16string::npos || !ValidUtf16(script))
-        return;
-    std::vector<std::u16string> split;
-    SplitString(script, u';', split);
-    std::vector<std::u16string> expected;
-    std::u16string statement;
-    for (std::size_t i = 0; i < split.size(); ++i) {
-        statement += split[i];
-        const bool last = i + 1 == split.size();
-        if (last || sqlite3_complete(ToUtf8(statement + u";").c_str())) {
+    std::vector<std::basic_string<Char>> expected;
+    std::basic_string<Char> statement;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t semicolon = script.find(Char(';'), start);
+        if (semicolon == std::basic_string<Char>::npos) {
+            expected.push_back(statement + script.substr(start));
+            return expected;
+        }
+        statement += script.substr(start, semicolon - start);
+        std::string check;
+        if constexpr (std::is_same_v<Char, char>)
+            check = statement + ';';
+        else
+            check = ToUtf8(statement + u';');
+        if (sqlite3_complete(check.c_str())) {
             expected.push_back(statement);
             statement.clear();
         } else {
-            statement += u';';
+            statement += Char(';');
         }
+        start = semicolon + 1;
     }
-    FUZZ_CHECK(expected == pieces);
+}
+
+template <class Char>
+void CheckAgainstEngine(const std::basic_string<Char>& script)
+{
+    std::vector<std::basic_string<Char>> pieces;
+    BasicStatementSplitter<Char> splitter(script);
+    std::basic_string_view<Char> piece;
+    while (splitter.next(piece))
+        pieces.emplace_back(piece);
+    FUZZ_CHECK(EnginePieces(script) == pieces);
 }
 
 bool ValidUtf16(const std::u16string& text)
@@ -147,7 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (splitter.next(piece))
         pieces.emplace_back(piece);
     CheckSplit(script, pieces, false);
-    CheckAgainstEngine(script, pieces);
+    CheckAgainstEngine(script);
+    // The command line's splitter on the bytes as they come.
+    if (size > 0)
+        CheckAgainstEngine(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::vector<std::u16string> statements;
     for (const std::u16string& piece : pieces)
         if (FormStatement(piece) != u";")
