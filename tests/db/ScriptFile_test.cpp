@@ -105,7 +105,17 @@ TEST(ScriptBytes, MarkChoosesUtf16ElseCodePage936)
 {
     const DecodeCase cases[] = {
         {"FF FE", std::string("\xFF\xFE" "a\0\x2D\x4E", 6), u"a中"},
-        {"FE FF, read little-endian as well", std::string("\xFE\xFF" "a\0\x2D\x4E", 6), u"a中"},
+        {"FE FF, big-endian", std::string("\xFE\xFF" "\0a\x4E\x2D", 6), u"a中"},
+        {"FE FF with an odd last byte", std::string("\xFE\xFF" "\0a\x4E", 5), u"a"},
+        {"UTF-8 mark, removed", "\xEF\xBB\xBF" "select '\xE7\x8E\xB0\xE9\x87\x91';", u"select '现金';"},
+        {"UTF-8 mark before ASCII", "\xEF\xBB\xBF" "CREATE TABLE t(a);", u"CREATE TABLE t(a);"},
+        {"UTF-8 mark, a bad byte after it", "\xEF\xBB\xBF" "a\xFF", u"a\uFFFD"},
+        {"UTF-8 without a mark", "select '\xE7\x8E\xB0\xE9\x87\x91';", u"select '现金';"},
+        {"UTF-8 beyond the BMP", "'\xF0\x9F\x98\x80'", u"'\U0001F600'"},
+        {"code page 936 that is no UTF-8", "select '\xCF\xD6\xBD\xF0';", u"select '现金';"},
+        {"UTF-8 but one byte: code page 936", "'\xE7\x8E\xB0' \xD6\xD0", u"'\u941C\uFFFD' 中"},
+        {"an overlong form is no UTF-8", "\xC0\xAF", u"\u8721"},
+        {"an encoded surrogate is no UTF-8", "\xED\xA0\x80", u"\u980E€"},
         {"UTF-16 with an odd last byte", std::string("\xFF\xFE" "a\0b", 5), u"a"},
         {"only the mark", "\xFF\xFE", u""},
         {"no mark", kChinese936 + ";", u"中文;"},
@@ -135,7 +145,6 @@ TEST(RewriteScriptLines, EveryStatementEndingOnALineGetsALineOfItsOwn)
          u"insert into t values('中文');insert into t values(2);\n",
          u"insert into t values('中文');\r\ninsert into t values(2);\r\n"},
         {"statements trimmed, also before their ';'", u"  a ;\u3000b;\t\n", u"a;\r\nb;\r\n"},
-        {"text after the last ';' left out", u"a; b\n", u"a;\r\n"},
         {"empty statements dropped", u"a;;b; ;\n", u"a;\r\nb;\r\n"},
         {"empty lines dropped", u"a;\n\n\nb;\n", u"a;\r\nb;\r\n"},
         {"';'-only and blank-plus-';' lines dropped", u";\n  ;\n\t; \n", u""},
@@ -155,24 +164,63 @@ TEST(RewriteScriptLines, EveryStatementEndingOnALineGetsALineOfItsOwn)
          u"delete from t -- 删除旧数据; 只删一行\r\nwhere a=1;\r\n"},
         {"';' in quoted names", u" select \"a;b\", [x;y], `c;d` from t ; \n",
          u"select \"a;b\", [x;y], `c;d` from t;\r\n"},
-        {"';' in a block comment over lines", u"select 1 /* a;\n b; */ + 1; select 2;\n",
-         u"select 1 /* a;\r\nb; */ + 1;\r\nselect 2;\r\n"},
-        {"string over lines", u"insert into t values('a;\n  b;'); c;\n",
-         u"insert into t values('a;\r\nb;');\r\nc;\r\n"},
         {"trigger on one line",
          u"create trigger tr after insert on t begin delete from l; end; select 1;\n",
          u"create trigger tr after insert on t begin delete from l; end;\r\nselect 1;\r\n"},
-        {"trigger body lines kept whole",
-         u"create trigger tr after insert on t begin\n  delete from l; insert into l\n"
-         u"  values(1);\n end ;\n",
-         u"create trigger tr after insert on t begin\r\n  delete from l; insert into l\r\n"
-         u"  values(1);\r\nend;\r\n"},
-        {"a quote in the text left out does not open a string",
-         u"a; don't\nb;c;\n", u"a;\r\nb;\r\nc;\r\n"},
+        {"a line of only a ';' after a comment line", u"-- 说明\n;\nselect 1;\n",
+         u"-- 说明\r\n;\r\nselect 1;\r\n"},
     };
     for (const RewriteCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RewriteScriptLines(c.file), c.editor);
+    }
+}
+
+TEST(RewriteScriptLines, StatementsOverLinesKeepTheirLinesAndNoTextIsLost)
+{
+    const RewriteCase cases[] = {
+        {"a trigger begun after a statement",
+         u"DROP TRIGGER IF EXISTS tr; CREATE TRIGGER tr AFTER INSERT ON log BEGIN\n"
+         u"DELETE FROM t;\nEND;\n",
+         u"DROP TRIGGER IF EXISTS tr;\r\nCREATE TRIGGER tr AFTER INSERT ON log BEGIN\r\n"
+         u"DELETE FROM t;\r\nEND;\r\n"},
+        {"a trigger's blank lines and indentation stay",
+         u"create trigger tr after insert on t begin\n\n  delete from l; insert into l\n"
+         u"  values(1);\n end ;\n",
+         u"create trigger tr after insert on t begin\r\n\r\n  delete from l; insert into l\r\n"
+         u"  values(1);\r\n end;\r\n"},
+        {"code commented out over lines",
+         u"INSERT INTO t VALUES(1); /* disabled:\nDELETE FROM t;\n\n   */\nINSERT INTO t VALUES(2);\n",
+         u"INSERT INTO t VALUES(1);\r\n/* disabled:\r\nDELETE FROM t;\r\n\r\n   */\r\n"
+         u"INSERT INTO t VALUES(2);\r\n"},
+        {"';' in a block comment over lines", u"select 1 /* a;\n b; */ + 1; select 2;\n",
+         u"select 1 /* a;\r\n b; */ + 1;\r\nselect 2;\r\n"},
+        {"a quoted text over lines", u"insert into t values('note:\nold; DELETE FROM t; end');\n",
+         u"insert into t values('note:\r\nold; DELETE FROM t; end');\r\n"},
+        {"a quoted text's blank lines and leading blanks stay",
+         u"insert into t values('para1\n\n    para2');\r\n",
+         u"insert into t values('para1\r\n\r\n    para2');\r\n"},
+        {"a quoted name over lines", u"select \"a\n\n  b\" from t; x;\n",
+         u"select \"a\r\n\r\n  b\" from t;\r\nx;\r\n"},
+        {"text after the last ';' kept", u"INSERT INTO t VALUES(1); INSERT INTO t VALUES(2)",
+         u"INSERT INTO t VALUES(1);\r\nINSERT INTO t VALUES(2)\r\n"},
+        {"text after the last ';' starts the next statement",
+         u"INSERT INTO t VALUES(1); INSERT INTO t\n  VALUES(2);\n",
+         u"INSERT INTO t VALUES(1);\r\nINSERT INTO t\r\nVALUES(2);\r\n"},
+        {"a comment after the last ';'", u"select 1; -- 完; 了\nselect 2;\n",
+         u"select 1;\r\n-- 完; 了\r\nselect 2;\r\n"},
+        {"a quote after the last ';' opens a string", u"a; don't\nb;c;\n",
+         u"a;\r\ndon't\r\nb;c;\r\n"},
+        {"a ';' alone ends the statement of the lines before",
+         u"select 1\n;\nselect 2;\n", u"select 1\r\n;\r\nselect 2;\r\n"},
+        {"a trigger without END keeps the rest", u"create trigger t begin\nselect 1;\n\nselect 2;",
+         u"create trigger t begin\r\nselect 1;\r\n\r\nselect 2;\r\n"},
+    };
+    for (const RewriteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RewriteScriptLines(c.file), c.editor);
+        // The editor text is already in its own form.
+        EXPECT_EQ(RewriteScriptLines(c.editor), c.editor);
     }
 }
 
@@ -205,8 +253,8 @@ TEST(LoadScriptFile, Cp936FileComesBackOneStatementPerLine)
                      "select 1; tail");
     const LoadedScript loaded = LoadScriptFile(file.u16string());
     EXPECT_EQ(loaded.status, LoadStatus::Loaded);
-    EXPECT_EQ(loaded.text,
-              u"update t set name='中文';\r\nselect * from t;\r\n  -- 中文  \r\nselect 1;\r\n");
+    EXPECT_EQ(loaded.text, u"update t set name='中文';\r\nselect * from t;\r\n  -- 中文  \r\nselect 1;\r\n"
+                           u"tail\r\n");
 }
 
 TEST(LoadScriptFile, Utf16FileWithMark)
@@ -324,6 +372,112 @@ TEST(AppendScriptFile, Utf16FileLoadedThenSavedComesOutInCp936WithoutMark)
     ASSERT_EQ(loaded.status, LoadStatus::Loaded);
     EXPECT_EQ(AppendScriptFile(dir.file("c.sql").u16string(), loaded.text), SaveStatus::Saved);
     EXPECT_EQ(ReadBytes(dir.file("c.sql")), "select '" + kChinese936 + "';\r\n\r\n\r\n");
+}
+
+TEST(AppendScriptFile, AnExistingFileIsAppendedToInItsOwnEncoding)
+{
+    const std::u16string added = u"select '现金';\n";
+    const struct {
+        const char* what;
+        std::string before;
+        std::string appended;
+    } cases[] = {
+        {"UTF-16LE, no second mark", std::string("\xFF\xFE" "a\0", 4),
+         std::string("s\0e\0l\0e\0c\0t\0 \0'\0\xB0\x73\xD1\x91'\0;\0\r\0\n\0\r\0\n\0\r\0\n\0", 36)},
+        {"UTF-16BE, no second mark", std::string("\xFE\xFF\0a", 4),
+         std::string("\0s\0e\0l\0e\0c\0t\0 \0'\x73\xB0\x91\xD1\0'\0;\0\r\0\n\0\r\0\n\0\r\0\n", 36)},
+        {"UTF-16 cut off after an odd byte: the text starts on a whole unit",
+         std::string("\xFF\xFE" "a", 3),
+         std::string("\0s\0e\0l\0e\0c\0t\0 \0'\0\xB0\x73\xD1\x91'\0;\0\r\0\n\0\r\0\n\0\r\0\n\0", 37)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a;",
+         "select '\xE7\x8E\xB0\xE9\x87\x91';\r\n\r\n\r\n"},
+        {"UTF-8 without a mark", "select '\xE5\xA4\x87';",
+         "select '\xE7\x8E\xB0\xE9\x87\x91';\r\n\r\n\r\n"},
+        {"code page 936", "select '" + kChinese936 + "';", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
+        {"ASCII is code page 936", "select 1;", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
+        {"an empty file is code page 936", "", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir.file("a.sql"), c.before);
+        EXPECT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), added), SaveStatus::Saved);
+        EXPECT_EQ(ReadBytes(dir.file("a.sql")), c.before + c.appended);
+    }
+}
+
+TEST(AppendScriptFile, SavedThenLoadedAgainTheAddedTextReadsTheSame)
+{
+    for (const std::string& before : {std::string("\xFF\xFE" "-\0-\0\n\0", 8), std::string("\xFE\xFF\0-\0-\0\n", 8),
+                                     std::string("-- \xE5\xA4\x87\n"), std::string("\xEF\xBB\xBF--\n")}) {
+        TempDir dir;
+        WriteBytes(dir.file("a.sql"), before);
+        ASSERT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), u"select '\U0001F600现金';"),
+                  SaveStatus::Saved);
+        const LoadedScript loaded = LoadScriptFile(dir.file("a.sql").u16string());
+        EXPECT_NE(loaded.text.find(u"\r\nselect '\U0001F600现金';\r\n"), std::u16string::npos)
+            << testing::PrintToString(loaded.text);
+    }
+}
+
+TEST(AppendScriptFile, TextTheFilesEncodingCannotHoldIsRefused)
+{
+    TempDir dir;
+    const std::string utf8 = "select '\xE5\xA4\x87';";
+    WriteBytes(dir.file("u.sql"), utf8);
+    EXPECT_EQ(AppendScriptFile(dir.file("u.sql").u16string(), u"select '" + unit(0xD800) + u"';"),
+              SaveStatus::Unencodable);
+    EXPECT_EQ(ReadBytes(dir.file("u.sql")), utf8);
+}
+
+TEST(ReplaceScriptFile, TheContentIsReplacedInTheFilesOwnEncoding)
+{
+    const std::u16string text = u"select '现金';";
+    const struct {
+        const char* what;
+        std::string before;  // empty: no file
+        std::string after;
+    } cases[] = {
+        {"code page 936", "old;", "select '\xCF\xD6\xBD\xF0';\r\n\r\n"},
+        {"no file: code page 936", "", "select '\xCF\xD6\xBD\xF0';\r\n\r\n"},
+        {"UTF-8 keeps its mark", "\xEF\xBB\xBF" "old;", "\xEF\xBB\xBF" "select '\xE7\x8E\xB0\xE9\x87\x91';\r\n\r\n"},
+        {"UTF-8 without a mark", "'\xE5\xA4\x87';", "select '\xE7\x8E\xB0\xE9\x87\x91';\r\n\r\n"},
+        {"UTF-16LE with its mark", std::string("\xFF\xFE" "o\0", 4),
+         std::string("\xFF\xFEs\0e\0l\0e\0c\0t\0 \0'\0\xB0\x73\xD1\x91'\0;\0\r\0\n\0\r\0\n\0", 34)},
+        {"UTF-16BE with its mark", std::string("\xFE\xFF\0o", 4),
+         std::string("\xFE\xFF\0s\0e\0l\0e\0c\0t\0 \0'\x73\xB0\x91\xD1\0'\0;\0\r\0\n\0\r\0\n", 34)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (!c.before.empty())
+            WriteBytes(dir.file("a.sql"), c.before);
+        EXPECT_EQ(ReplaceScriptFile(dir.file("a.sql").u16string(), text), SaveStatus::Saved);
+        EXPECT_EQ(ReadBytes(dir.file("a.sql")), c.after);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"a.sql"});
+    }
+}
+
+TEST(ReplaceScriptFile, AFailureLeavesTheOldFileWholeAndNothingBesideIt)
+{
+    TempDir dir;
+    WriteBytes(dir.file("a.sql"), "old;");
+    EXPECT_EQ(ReplaceScriptFile(dir.file("a.sql").u16string(), u"select '\u0E01';"),
+              SaveStatus::Unencodable);
+    fs::create_directory(dir.file("folder.sql"));
+    EXPECT_EQ(ReplaceScriptFile(dir.file("folder.sql").u16string(), u"select 1;"),
+              SaveStatus::NotOpened);
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.sql")));
+#ifndef _WIN32
+    SaveStatus status = SaveStatus::Saved;
+    {
+        FileSizeLimit limit(64);
+        status = ReplaceScriptFile(dir.file("a.sql").u16string(), std::u16string(100000, u'x'));
+    }
+    EXPECT_EQ(status, SaveStatus::WriteFailed);
+#endif
+    EXPECT_EQ(ReadBytes(dir.file("a.sql")), "old;");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.sql", "folder.sql"}));
 }
 
 TEST(AppendScriptFile, UnencodableTextTouchesNothing)

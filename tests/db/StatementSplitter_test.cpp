@@ -70,8 +70,22 @@ TEST(StatementSplitter, OnlyASemicolonThatCompletesAStatementEndsIt)
         {"trigger without END", u"create trigger tr after insert on t begin select 1; select 2;",
          {u"create trigger tr after insert on t begin select 1; select 2;"}},
         {"open block comment", u"a; /* b; c", {u"a", u" /* b; c"}},
-        // The engine's check reads up to a NUL: one in a comment hides nothing.
-        {"NUL in a comment", u"create table a(b) -- \0\n; x"s, {u"create table a(b) -- \0\n"s, u" x"}},
+        // EXPLAIN before the trigger's head, as the engine reads it.
+        {"EXPLAIN QUERY PLAN before a trigger",
+         u"EXPLAIN QUERY PLAN CREATE TRIGGER t AFTER INSERT ON a BEGIN SELECT 1; DELETE FROM a; END; x;",
+         {u"EXPLAIN QUERY PLAN CREATE TRIGGER t AFTER INSERT ON a BEGIN SELECT 1; DELETE FROM a; END",
+          u" x", u""}},
+        {"EXPLAIN EXPLAIN makes no trigger", u"EXPLAIN EXPLAIN CREATE TRIGGER t; SELECT 1; END;",
+         {u"EXPLAIN EXPLAIN CREATE TRIGGER t", u" SELECT 1", u" END", u""}},
+        {"END ends a trigger only after a ';'",
+         u"CREATE TRIGGER x BEGIN SELECT CASE WHEN 1 THEN 1 END; end x; ; END -- c;\n; y;",
+         {u"CREATE TRIGGER x BEGIN SELECT CASE WHEN 1 THEN 1 END; end x; ; END -- c;\n", u" y", u""}},
+        {"a blank the engine does not know", u"CREATE\u3000TRIGGER x; y;", {u"CREATE\u3000TRIGGER x", u" y", u""}},
+        // The engine reads a statement only up to a NUL: after one, nothing
+        // completes it, in a comment, a string or at the start.
+        {"NUL at the start", u"\0select 1; select 2;"s, {u"\0select 1; select 2;"s}},
+        {"NUL in a comment", u"create table a(b) -- \0\n; x"s, {u"create table a(b) -- \0\n; x"s}},
+        {"NUL after a statement", u"select 1; '\0'; x;"s, {u"select 1", u" '\0'; x;"s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +95,51 @@ TEST(StatementSplitter, OnlyASemicolonThatCompletesAStatementEndsIt)
         for (const std::u16string& piece : c.pieces)
             utf8.push_back(ToUtf8(piece));
         EXPECT_EQ(Pieces<char>(ToUtf8(c.script)), utf8);
+    }
+}
+
+TEST(StatementSplitter, AScanStoppedAtAnyLimitGoesOnAsOneWholeScan)
+{
+    // The loader stops the scan at every line start; stopped at every
+    // character, the same ';' complete statements.
+    const std::u16string script =
+        u"select 1; /* a;*/ 'b;' -- c;\n; create temp trigger t begin select 1; end; [x;y];";
+    std::vector<size_t> whole;
+    StatementScanner once(script);
+    for (size_t at; (at = once.scan(script.size())) != StatementScanner::npos;)
+        whole.push_back(at);
+    std::vector<size_t> stepped;
+    StatementScanner scanner(script);
+    for (size_t limit = 0; limit <= script.size(); ++limit)
+        for (size_t at; (at = scanner.scan(limit)) != StatementScanner::npos;)
+            stepped.push_back(at);
+    EXPECT_EQ(stepped, whole);
+    EXPECT_EQ(whole.size(), 4u);
+}
+
+TEST(StatementSplitter, InsideTextIsWhereBlanksBelongToTheStatement)
+{
+    const struct {
+        std::u16string script;  // scanned to its end
+        bool inside;
+    } cases[] = {
+        {u"select 1", false},
+        {u"select '1", true},
+        {u"select \"a", true},
+        {u"select [a", true},
+        {u"select 1 /* a", true},
+        {u"select 1 /* a */", false},
+        {u"select 1 -- a\n", false},
+        {u"create trigger t after insert on a begin", true},
+        {u"create trigger t after insert on a begin select 1;", true},
+        {u"create trigger t after insert on a begin select 1; end; ", false},
+        {u"x\0"s, true},
+    };
+    for (const auto& c : cases) {
+        StatementScanner scanner(c.script);
+        while (scanner.scan(c.script.size()) != StatementScanner::npos) {
+        }
+        EXPECT_EQ(scanner.insideText(), c.inside) << testing::PrintToString(c.script);
     }
 }
 

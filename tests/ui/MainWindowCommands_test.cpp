@@ -381,6 +381,49 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
 }
 
+TEST_F(MainWindow, AUtf8FileLoadsWholeAndIsSavedInUtf8AndSaveAsReplacesAConfirmedFile)
+{
+    Open();
+    // UTF-8 with its mark; a trigger over three lines after a statement.
+    auto a = dir.file("a.sql");
+    const std::string file = "\xEF\xBB\xBF" "DROP TRIGGER IF EXISTS tr; CREATE TRIGGER tr AFTER INSERT ON log BEGIN\n"
+                             "DELETE FROM t;\nEND;\nselect '\xE7\x8E\xB0\xE9\x87\x91';\n";
+    LoadFile(a, file);
+    const CString editor = L"DROP TRIGGER IF EXISTS tr;\r\nCREATE TRIGGER tr AFTER INSERT ON log BEGIN\r\n"
+                           L"DELETE FROM t;\r\nEND;\r\nselect '现金';\r\n";
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), editor);
+    EXPECT_TRUE(user.messages.empty());
+
+    // 保存 appends in the file's UTF-8, without a second mark.
+    dlg->m_editScript.SetWindowText(L"select '账';");
+    Command(ID_SAVE_SCRIPT);
+    const std::string saved = "select '\xE8\xB4\xA6';\r\n\r\n";
+    EXPECT_EQ(ReadBytes(a), file + saved);
+
+    // 另存为 onto an existing file the dialog asked about: replaced, in its
+    // own encoding, and nothing is left beside it.
+    auto b = dir.file("b.sql");
+    WriteBytes(b, std::string("\xFF\xFE" "o\0l\0d\0", 8));
+    user.answers.push_back(Wide(b));
+    Command(ID_SAVE_SCRIPT_AS);
+    EXPECT_EQ(ReadBytes(b), std::string("\xFF\xFEs\0e\0l\0e\0c\0t\0 \0'\0\x26\x8D'\0;\0\r\0\n\0\r\0\n\0", 32));
+    // 另存为 to a name the save changes (".sql" added): that file was never
+    // asked about, so the text is appended to it.
+    auto c = dir.file("c.sql");
+    WriteBytes(c, "old;");
+    WriteBytes(dir.file("c"), "kept;");
+    user.answers.push_back(Wide(dir.file("c")));
+    Command(ID_SAVE_SCRIPT_AS);
+    EXPECT_EQ(ReadBytes(c), "old;select '\xD5\xCB';\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir.file("c")), "kept;");
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.sql", "b.sql", "c", "c.sql", "data.zep"}));
+
+    // 保存 still appends to the loaded file.
+    Command(ID_SAVE_SCRIPT);
+    EXPECT_EQ(ReadBytes(a), file + saved + saved);
+}
+
 TEST_F(MainWindow, SaveThatCannotOpenItsFileSaysSoAndWritesNothing)
 {
     Open();

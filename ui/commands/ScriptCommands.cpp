@@ -7,6 +7,7 @@
 #include "WaitCursor.h"
 
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -61,6 +62,7 @@ void CAcctDbTools::OnSaveScript() { SaveScript(m_strScriptPath); }
 void CAcctDbTools::SaveScript(CString path)
 {
     try {
+        bool asked = false;
         if (path.empty()) {
             // With the extension as default, the dialog's overwrite prompt
             // looks at the file that will be written.
@@ -69,11 +71,20 @@ void CAcctDbTools::SaveScript(CString path)
             if (!chosen)
                 return;
             path = *chosen;
+            asked = true;
         }
         if (path.empty())
             return;
-        std::u16string target = ScriptSavePath(ToU16(path));
-        if (AppendScriptFile(target, ToU16(m_script.GetWindowText())) == SaveStatus::Saved)
+        const std::u16string chosen = ToU16(path);
+        const std::u16string target = ScriptSavePath(chosen);
+        const std::u16string text = ToU16(m_script.GetWindowText());
+        // The dialog asked before giving back a file that exists, so the
+        // user chose to replace it; a path the save changed (a '*' removed,
+        // ".sql" added) names a file nobody was asked about. "保存" appends.
+        std::error_code ec;
+        const bool replace = asked && target == chosen && std::filesystem::is_regular_file(target, ec);
+        if ((replace ? ReplaceScriptFile(target, text) : AppendScriptFile(target, text)) ==
+            SaveStatus::Saved)
             return;
         // Not opened (held open, its folder gone), a failed write, or a
         // character code page 936 lacks: the file is as it was.
