@@ -1,35 +1,52 @@
 // Script file bytes as the loader reads them: DecodeScriptBytes, then
-// RewriteScriptLines, on any bytes. Checks what holds for every file.
+// RewriteScriptLines, on any bytes. Checks what holds for every file: the
+// encoding's round trip, the editor's line ends, the same statements.
 #include "Cp936.h"
 #include "FuzzCheck.h"
 #include "ScriptFile.h"
+#include "SqlText.h"
+#include "StatementSplitter.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kMaxInput = 1 << 16;
 
-bool Marked(std::string_view bytes)
-{
-    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                                 (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
-}
-
 void CheckDecoded(std::string_view bytes, const std::u16string& text)
 {
-    if (Marked(bytes)) {
-        // Little-endian units from byte 2; an odd last byte dropped.
-        FUZZ_CHECK(text.size() == (bytes.size() - 2) / 2);
+    const DetectedEncoding detected = DetectScriptEncoding(bytes);
+    const std::string_view body = bytes.substr(detected.markSize);
+    switch (detected.encoding) {
+    case ScriptEncoding::Utf16LE:
+    case ScriptEncoding::Utf16BE: {
+        // Code units in the mark's order from byte 2; an odd last byte dropped.
+        const bool little = detected.encoding == ScriptEncoding::Utf16LE;
+        FUZZ_CHECK(text.size() == body.size() / 2);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const unsigned low = static_cast<unsigned char>(bytes[2 + 2 * i]);
-            const unsigned high = static_cast<unsigned char>(bytes[3 + 2 * i]);
-            FUZZ_CHECK(text[i] == static_cast<char16_t>(low | (high << 8)));
+            const unsigned first = static_cast<unsigned char>(body[2 * i]);
+            const unsigned second = static_cast<unsigned char>(body[2 * i + 1]);
+            FUZZ_CHECK(text[i] == static_cast<char16_t>(little ? first | (second << 8)
+                                                               : (first << 8) | second));
         }
+        // Encoded again, the same bytes.
+        FUZZ_CHECK(EncodeScriptText(text, detected.encoding) ==
+                   std::string(body.substr(0, text.size() * 2)));
         return;
+    }
+    case ScriptEncoding::Utf8:
+        // Well-formed without a mark; either way it encodes back when it
+        // held no bad byte.
+        FUZZ_CHECK(detected.markSize == 3 || IsWellFormedUtf8(body));
+        if (IsWellFormedUtf8(body))
+            FUZZ_CHECK(EncodeScriptText(text, ScriptEncoding::Utf8) == std::string(body));
+        return;
+    case ScriptEncoding::Cp936:
+        break;
     }
     // Code page 936: a byte below 0x40 is never part of a pair, so line ends
     // and ';' come through one for one, whatever surrounds them.
@@ -44,16 +61,14 @@ void CheckDecoded(std::string_view bytes, const std::u16string& text)
     }
 }
 
-// Every line is non-empty and ends in CR LF. Which of its ';' end
-// statements is the scanner's business: the text rewritten again must
-// stay as it is (checked below).
+// Every line ends in CR LF.
 void CheckEditorText(const std::u16string& editor)
 {
     std::size_t start = 0;
     while (start < editor.size()) {
         const std::size_t lf = editor.find(u'\n', start);
         FUZZ_CHECK(lf != std::u16string::npos);
-        FUZZ_CHECK(lf >= start + 2 && editor[lf - 1] == u'\r');
+        FUZZ_CHECK(lf >= start + 1 && editor[lf - 1] == u'\r');
         start = lf + 1;
     }
 }
@@ -62,6 +77,35 @@ bool HasLoneCr(const std::u16string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            return true;
+    return false;
+}
+
+// The statements the runner would run, each without its blanks: where the
+// loader breaks lines and trims, no statement may gain, lose or move a
+// character.
+std::vector<std::u16string> Statements(const std::u16string& text)
+{
+    std::vector<std::u16string> statements;
+    StatementSplitter splitter(text);
+    std::u16string_view piece;
+    while (splitter.next(piece)) {
+        std::u16string kept;
+        for (char16_t c : piece)
+            if (!IsSqlSpace(c))
+                kept += c;
+        if (!kept.empty())
+            statements.push_back(kept);
+    }
+    return statements;
+}
+
+// Blanks the engine reads as name characters ('\v', U+3000, ...): trimming
+// them, as the runner does too, can join or part the engine's words.
+bool HasForeignBlank(const std::u16string& text)
+{
+    for (char16_t c : text)
+        if (IsSqlSpace(c) && c != u' ' && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r')
             return true;
     return false;
 }
@@ -78,14 +122,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::u16string editor = RewriteScriptLines(text);
     CheckEditorText(editor);
+    if (!HasForeignBlank(text))
+        FUZZ_CHECK(Statements(text) == Statements(editor));
     // The editor's text is already in its own form.
     FUZZ_CHECK(RewriteScriptLines(editor) == editor);
-    // Saved and loaded again, it comes back as it was. A lone CR is saved as
-    // a line break, so that text comes back as two lines.
+    // Saved in each encoding and loaded again, it comes back as it was, with
+    // the trailer's two line ends (dropped unless the text ends inside a
+    // comment or quote). A lone CR is saved as a line break, so that text
+    // comes back as two lines. Code page 936 bytes may also be UTF-8 or start
+    // like a mark: those are read as such.
     if (!HasLoneCr(editor)) {
-        const std::optional<std::string> saved = EncodeScriptForSave(editor);
-        if (saved)
-            FUZZ_CHECK(RewriteScriptLines(DecodeScriptBytes(*saved)) == editor);
+        const std::u16string expected = RewriteScriptLines(editor + u"\r\n\r\n");
+        for (const ScriptEncoding encoding : {ScriptEncoding::Cp936, ScriptEncoding::Utf8,
+                                              ScriptEncoding::Utf16LE, ScriptEncoding::Utf16BE}) {
+            const std::optional<std::string> saved = EncodeScriptForSave(editor, encoding);
+            if (!saved)
+                continue;
+            const std::string file = std::string(ByteOrderMark(encoding, true)) + *saved;
+            if (DetectScriptEncoding(file).encoding == encoding)
+                FUZZ_CHECK(RewriteScriptLines(DecodeScriptBytes(file)) == expected);
+        }
     }
     return 0;
 }
