@@ -54,13 +54,37 @@ protected:
 
 TEST_F(AcctMgrCliTest, RunLoadsTheFileAsTheWindowDoesAndPrintsTheReport)
 {
-    // Code page 936, two statements on a line, text after the last ';'.
+    // Code page 936, two statements on a line, a remark after the last ';'
+    // (it is kept, and runs as a statement of its own, as in the editor).
     WriteBytes(dir.file("a.sql"), "insert into t values(2, '\xD2\xD2');select b from t; -- end\r\n");
     const Outcome r = Cli({u"run", u"--db", db16(), file16("a.sql")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "insert into t values(2, '乙'); 执行成功。\r\n"
-                     "select b from t; 执行成功。\r\nb \r\n甲 \r\n乙 \r\n");
+                     "select b from t; 执行成功。\r\nb \r\n甲 \r\n乙 \r\n"
+                     "-- end; 执行成功。\r\n");
     EXPECT_EQ(r.err, "");
+}
+
+TEST_F(AcctMgrCliTest, RunAndLoadKeepStatementsOverLinesAndReadUtf8)
+{
+    // UTF-8 without a mark; a trigger begun after a statement, code commented
+    // out over lines, a quoted text over lines and a statement without ';'.
+    WriteBytes(dir.file("u.sql"),
+               "create table log(x); DROP TRIGGER IF EXISTS tr; CREATE TRIGGER tr AFTER INSERT ON log BEGIN\n"
+               "DELETE FROM t;\nEND;\n"
+               "insert into t values(3, '\xE7\x8E\xB0\xE9\x87\x91'); /* disabled:\nDELETE FROM t;\n*/\n"
+               "insert into t values(4, 'a\n\n  b'); select a, b from t");
+    const char editor[] =
+        "create table log(x);\r\nDROP TRIGGER IF EXISTS tr;\r\n"
+        "CREATE TRIGGER tr AFTER INSERT ON log BEGIN\r\nDELETE FROM t;\r\nEND;\r\n"
+        "insert into t values(3, '现金');\r\n/* disabled:\r\nDELETE FROM t;\r\n*/\r\n"
+        "insert into t values(4, 'a\r\n\r\n  b');\r\nselect a, b from t\r\n";
+    EXPECT_EQ(Cli({u"load", file16("u.sql")}).out, editor);
+    const Outcome r = Cli({u"run", u"--db", db16(), file16("u.sql")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(r.out.rfind("select a, b from t;")),
+              "select a, b from t; 执行成功。\r\na b \r\n1 甲 \r\n3 现金 \r\n4 a\r\n\r\n  b \r\n");
+    EXPECT_EQ(r.out.find("执行失败"), std::string::npos) << r.out;
 }
 
 TEST_F(AcctMgrCliTest, RunFromStandardInputTakesTheTextAsItStands)
