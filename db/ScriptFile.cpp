@@ -166,16 +166,19 @@ SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view edit
 
 namespace {
 
-// A name beside the file that nothing has yet.
+// A name beside the file that nothing has yet (in a folder that cannot be
+// looked into, the last one tried: creating it fails then).
 fs::path besideName(const fs::path& file)
 {
     std::error_code ec;
-    for (unsigned n = 0;; ++n) {
-        fs::path candidate = file;
+    fs::path candidate;
+    for (unsigned n = 0; n < 100; ++n) {
+        candidate = file;
         candidate += ".saving" + std::to_string(n);
         if (fs::status(candidate, ec).type() == fs::file_type::not_found)
-            return candidate;
+            break;
     }
+    return candidate;
 }
 
 }  // namespace
