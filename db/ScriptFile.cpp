@@ -166,19 +166,18 @@ SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view edit
 
 namespace {
 
-// A name beside the file that nothing has yet (in a folder that cannot be
-// looked into, the last one tried: creating it fails then).
+// A name beside the file that nothing has yet; empty when none is found (a
+// folder that cannot be looked into, say).
 fs::path besideName(const fs::path& file)
 {
     std::error_code ec;
-    fs::path candidate;
     for (unsigned n = 0; n < 100; ++n) {
-        candidate = file;
+        fs::path candidate = file;
         candidate += ".saving" + std::to_string(n);
         if (fs::status(candidate, ec).type() == fs::file_type::not_found)
-            break;
+            return candidate;
     }
-    return candidate;
+    return {};
 }
 
 }  // namespace
@@ -199,6 +198,8 @@ SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view edi
     std::string bytes(ByteOrderMark(encoding, existing.detected.markSize > 0));
     bytes += *text;
     const fs::path fresh = besideName(file);
+    if (fresh.empty())
+        return SaveStatus::NotOpened;
     std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
     if (!out.is_open())
         return SaveStatus::NotOpened;
