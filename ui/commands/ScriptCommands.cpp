@@ -87,7 +87,7 @@ void CAcctDbTools::SaveScript(CString path)
             SaveStatus::Saved)
             return;
         // Not opened (held open, its folder gone), a failed write, or a
-        // character code page 936 lacks: the file is as it was.
+        // character the file's encoding lacks: the file is as it was.
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return;
