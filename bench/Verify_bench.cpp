@@ -172,11 +172,11 @@ size_t VerifyThroughEngine(Engine& db)
     AccountMonthList months;
     sqlite3_stmt* list = Prepare16(db.handle(), kMonthListQuery);
     while (sqlite3_step(list) == SQLITE_ROW)
-        months.push_back({sqlite3_column_int(list, 0), Text16(list, 1), Text16(list, 2)});
+        months.push_back({sqlite3_column_int(list, 0), Text16(list, 1), Text16(list, 2), Text16(list, 3)});
     sqlite3_finalize(list);
     for (const AccountMonthRange& month : months) {
         double sums[3] = {0.0, 0.0, 0.0};
-        FirstRow(db.handle(), MonthSumQuery(month.strStartDay, month.strLastDay),
+        FirstRow(db.handle(), MonthSumQuery(month.strStartDay, month.strNextDay),
                  [&](sqlite3_stmt* s) {
                      for (int i = 0; i < 3; ++i)
                          sums[i] = sqlite3_column_double(s, i);

@@ -9,6 +9,8 @@
 
 namespace {
 
+const char kNothingChanged[] = "校对账户数据未更改任何数据。";
+
 // "month N of M" on one line of the terminal, overwritten in place and
 // cleared at the end. The blanks cover a longer text written before.
 class ProgressLine {
@@ -51,15 +53,17 @@ int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream
             VerifyAccounts(db, months, progress);
             report = u"校验账户数据完成！\n";
         }
-    } catch (const AccountDateOutOfRange& e) {
+    } catch (const AccountVerifyRefused& e) {
         err << ToUtf8(e.message()) << '\n';
         return 1;
     } catch (const AccountVerifyError& e) {
-        err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n';
+        // Rolled back: the account set is as it was.
+        err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n'
+            << kNothingChanged << '\n';
         return 1;
     } catch (const CppSQLite3Exception& e) {
         // The dry run's copy or its look at the tables.
-        err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n';
+        err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n' << kNothingChanged << '\n';
         return 1;
     }
     out << ToUtf8(report);

@@ -2,6 +2,7 @@
 
 #include "SqlText.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -15,11 +16,16 @@ const char16_t kSpanQuery[] =
 
 const char16_t kMonthListQuery[] =
     u"SELECT AccountMonthID,date(Month,'start of month') as StartDay,"
-    u"date(Month,'start of month','+1 month','-1 day') as LastDay from AccountMonth;";
+    u"date(Month,'start of month','+1 month','-1 day') as LastDay,"
+    u"date(Month,'start of month','+1 month') as NextDay from AccountMonth;";
 
 const char16_t kSettleTotalUpdate[] =
     u"Update SettleAcct set CurAmount=(select sum(Balance) from AccountMonth) "
     u"where SettleAcctID=1;";
+
+const char16_t kBeginVerify[] = u"BEGIN IMMEDIATE;";
+const char16_t kCommitVerify[] = u"COMMIT;";
+const char16_t kRollbackVerify[] = u"ROLLBACK;";
 
 namespace {
 
@@ -39,13 +45,13 @@ const char16_t kMonthSumTemplate[] =
     u"sum(ifnull(Balance,0)) as Balance from ( \t\t\t\t "
     u"select sum(ifnull(GetAmount,0)) as InAmount,0 as OutAmount,"
     u"sum(ifnull(GetAmount,0)) as Balance from SaleBills  \t\t\t\t "
-    u"where  BillDate between '%s' and '%s' \t\t\t\t union all \t\t\t\t "
+    u"where  BillDate >= '%s' and BillDate < '%s' \t\t\t\t union all \t\t\t\t "
     u"select 0 as InAmount,sum(ifnull(GetAmount,0)) as OutAmount,"
     u"0-sum(ifnull(GetAmount,0)) as Balance from PurBills \t\t\t\t "
-    u"where  BillDate  between '%s' and '%s' \t\t\t\t union all \t\t\t\t "
+    u"where  BillDate  >= '%s' and BillDate < '%s' \t\t\t\t union all \t\t\t\t "
     u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as OutAmount,"
     u"sum(ifnull(InAmount,0))-sum(ifnull(OutAmount,0)) as Balance from Account \t\t\t\t "
-    u"where ProjectType <> 1 and AccountDate  between '%s' and '%s') \t\t\t\t ";
+    u"where ProjectType <> 1 and AccountDate  >= '%s' and AccountDate < '%s') \t\t\t\t ";
 
 const char16_t kMonthUpdateTemplate[] =
     u"Update AccountMonth set InAmount=%.02f,OutAmount=%.02f,Balance=%.02f "
@@ -69,11 +75,43 @@ std::u16string MonthInsert(std::u16string_view month)
     return FormatSql(kMonthInsertTemplate, {QuoteText(month), zero, zero, zero});
 }
 
-std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view lastDay)
+std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view nextFirstDay)
 {
     const std::u16string first = QuoteText(firstDay);
-    const std::u16string last = QuoteText(lastDay);
-    return FormatSql(kMonthSumTemplate, {first, last, first, last, first, last});
+    const std::u16string next = QuoteText(nextFirstDay);
+    return FormatSql(kMonthSumTemplate, {first, next, first, next, first, next});
+}
+
+namespace {
+
+// The date shapes nearly every account set holds, checked by the engine
+// itself so that their rows never reach IsAccountDate: "YYYY-MM-DD" and
+// "YYYY-MM-DD HH:MM:SS" with the month, day and hour in range. Every text
+// passing this is IsAccountDate.
+std::u16string PlainDate(const std::u16string& d)
+{
+    const std::u16string digits4 = u"[0-9][0-9][0-9][0-9]";
+    const std::u16string day = digits4 + u"-[0-1][0-9]-[0-3][0-9]";
+    return u"(typeof(" + d + u")='text' and ((length(" + d + u")=10 and " + d + u" glob '" + day +
+           u"') or (length(" + d + u")=19 and " + d + u" glob '" + day +
+           u" [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and substr(" + d + u",12,2)<='24')) and substr(" +
+           d + u",6,2) between '01' and '12' and substr(" + d + u",9,2) between '01' and '31')";
+}
+
+std::u16string DateCandidates(const std::u16string& table, const std::u16string& d,
+                              const std::u16string& where)
+{
+    return u"select '" + table + u"'," + d + u",quote(" + d + u"),typeof(" + d + u") from " +
+           table + u" where " + where + d + u" is not null and not " + PlainDate(d);
+}
+
+}  // namespace
+
+std::u16string DateCandidatesQuery()
+{
+    return DateCandidates(u"SaleBills", u"BillDate", u"IsSystem=0 and ") + u" union all " +
+           DateCandidates(u"PurBills", u"BillDate", u"IsSystem=0 and ") + u" union all " +
+           DateCandidates(u"Account", u"AccountDate", u"") + u";";
 }
 
 std::u16string MonthUpdate(double in, double out, double balance, std::int64_t monthId)
@@ -207,6 +245,12 @@ std::int64_t DayOf(std::int64_t seconds)
 
 }  // namespace
 
+bool IsAccountDate(std::u16string_view dateText)
+{
+    return !dateText.empty() && !IsSqlSpace(dateText.front()) && !IsSqlSpace(dateText.back()) &&
+           CivilSeconds(dateText).has_value();
+}
+
 const char16_t kFirstWalkDate[] = u"1970-01-01";
 const char16_t kLastWalkDate[] = u"2099-12-31";
 
@@ -234,10 +278,26 @@ std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16str
 // ---------------------------------------------------------------------------
 // The verification.
 
-std::u16string AccountDateOutOfRange::message() const
+AccountDateOutOfRange::AccountDateOutOfRange(std::u16string date)
+    : AccountVerifyRefused(u"校验账户数据失败：日期 " + date + u" 超出 " + kFirstWalkDate + u" 至 " +
+                           kLastWalkDate + u" 的范围，未写入任何数据。"),
+      m_strDate(std::move(date))
 {
-    return u"校验账户数据失败：日期 " + m_strDate + u" 超出 " + kFirstWalkDate + u" 至 " +
-           kLastWalkDate + u" 的范围，未写入任何数据。";
+}
+
+AccountDateUnreadable::AccountDateUnreadable(std::u16string table, std::u16string value)
+    : AccountVerifyRefused(u"校验账户数据失败：" + table + u" 中的日期 " + value +
+                           u" 不是 YYYY-MM-DD 形式的日期（其后可带时间），未写入任何数据。"),
+      m_strTable(std::move(table)),
+      m_strValue(std::move(value))
+{
+}
+
+AccountSumNotFinite::AccountSumNotFinite(std::u16string month)
+    : AccountVerifyRefused(u"校验账户数据失败：月份 " + month +
+                           u" 的金额合计超出数值范围，无法写入，未写入任何数据。"),
+      m_strMonth(std::move(month))
+{
 }
 
 AccountVerifyError::AccountVerifyError(const CppSQLite3Exception& cause, std::u16string statement)
@@ -331,7 +391,8 @@ void ReadMonthList(CppSQLite3DB& db, AccountMonthList& monthList)
                 // All 64 bits: an id cut to 32 would update another row.
                 monthList.push_back({q.getInt64Field(u"AccountMonthID", 0),
                                      q.getStringField(u"StartDay", u""),
-                                     q.getStringField(u"LastDay", u"")});
+                                     q.getStringField(u"LastDay", u""),
+                                     q.getStringField(u"NextDay", u"")});
                 q.nextRow();
             }
         }
@@ -339,9 +400,17 @@ void ReadMonthList(CppSQLite3DB& db, AccountMonthList& monthList)
     });
 }
 
+// The month as the user knows it: its first day, or its row's id when its
+// Month is no date.
+std::u16string MonthName(const AccountMonthRange& month)
+{
+    return month.strStartDay.empty() ? u"AccountMonthID=" + FormatInt(month.nMonthID)
+                                     : month.strStartDay;
+}
+
 void RecomputeMonth(CppSQLite3DB& db, const AccountMonthRange& month)
 {
-    const std::u16string sum = MonthSumQuery(month.strStartDay, month.strLastDay);
+    const std::u16string sum = MonthSumQuery(month.strStartDay, month.strNextDay);
     double in = 0.0, out = 0.0, balance = 0.0;
     Guarded(sum, [&] {
         CppSQLite3Query q = db.execQuery(sum.c_str());
@@ -352,16 +421,28 @@ void RecomputeMonth(CppSQLite3DB& db, const AccountMonthRange& month)
         }
         q.finalize();
     });
+    // "inf" or "nan" in the update would be a column name, not an amount.
+    if (!std::isfinite(in) || !std::isfinite(out) || !std::isfinite(balance))
+        throw AccountSumNotFinite(MonthName(month));
     const std::u16string update = MonthUpdate(in, out, balance, month.nMonthID);
     Guarded(update, [&] { return db.execDML(update.c_str()); });
 }
 
-}  // namespace
-
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
+// The first row the span is taken from whose date is no date, if any.
+void RefuseUnreadableDates(CppSQLite3DB& db)
 {
-    monthList.clear();
+    const std::u16string sql = DateCandidatesQuery();
+    Guarded(sql, [&] {
+        for (CppSQLite3Query q = db.execQuery(sql.c_str()); !q.eof(); q.nextRow())
+            if (std::u16string_view(q.fieldValue(3)) != u"text" || !IsAccountDate(q.fieldValue(1)))
+                throw AccountDateUnreadable(q.fieldValue(0), q.fieldValue(2));
+    });
+}
+
+void RunVerification(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
+{
     const Span span = ReadSpan(db);
+    RefuseUnreadableDates(db);
     for (const std::u16string* date : {&span.earliest, &span.latest})
         if (OutsideWalkRange(*date))
             throw AccountDateOutOfRange(*date);
@@ -375,4 +456,37 @@ void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyP
     }
     const std::u16string total = kSettleTotalUpdate;
     Guarded(total, [&] { return db.execDML(total.c_str()); });
+}
+
+void Exec(CppSQLite3DB& db, const char16_t* statement)
+{
+    const std::u16string sql = statement;
+    Guarded(sql, [&] { return db.execDML(sql.c_str()); });
+}
+
+// Undoes the verification's transaction. The engine may have rolled it back
+// already (an interrupted or failed write), and the first failure is the one
+// to report: a failing ROLLBACK is not.
+void RollBack(CppSQLite3DB& db) noexcept
+{
+    try {
+        db.execDML(kRollbackVerify);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
+{
+    monthList.clear();
+    Exec(db, kBeginVerify);
+    try {
+        RunVerification(db, monthList, progress);
+        Exec(db, kCommitVerify);
+    } catch (...) {
+        RollBack(db);
+        monthList.clear();
+        throw;
+    }
 }

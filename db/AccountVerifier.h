@@ -1,6 +1,7 @@
 // Rebuilds the monthly cash table AccountMonth from the sales bills, purchase
 // bills and account entries, then sets the cash account's current amount to
-// the sum of the monthly balances. Statements commit one by one.
+// the sum of the monthly balances. All of it is one transaction: it is done
+// whole or not at all.
 #pragma once
 
 #include "CppSQLite3U.h"
@@ -17,6 +18,7 @@ struct AccountMonthRange {
     std::int64_t nMonthID = 0;   // AccountMonthID, all 64 bits; 0 when NULL
     std::u16string strStartDay;  // first day of the month, empty when NULL
     std::u16string strLastDay;   // last day of the month, empty when NULL
+    std::u16string strNextDay;   // first day of the next month, empty when NULL
 };
 using AccountMonthList = std::vector<AccountMonthRange>;
 
@@ -31,25 +33,63 @@ private:
     std::u16string m_strStatement;
 };
 
-// The span reaches a date the walk does not accept (a mistyped year would
-// otherwise insert thousands of committed month rows); found before the first
-// write, so nothing was written.
-class AccountDateOutOfRange {
+// The verification refused to go on: the account set holds something it
+// cannot count. Nothing was written (what was, is rolled back).
+class AccountVerifyRefused {
 public:
-    explicit AccountDateOutOfRange(std::u16string date) : m_strDate(std::move(date)) {}
+    explicit AccountVerifyRefused(std::u16string message) : m_strMessage(std::move(message)) {}
+    // What the user is told; it says that nothing was written.
+    const std::u16string& message() const { return m_strMessage; }
+
+private:
+    std::u16string m_strMessage;
+};
+
+// The span reaches a date the walk does not accept (a mistyped year would
+// otherwise insert thousands of month rows).
+class AccountDateOutOfRange : public AccountVerifyRefused {
+public:
+    explicit AccountDateOutOfRange(std::u16string date);
     const std::u16string& date() const { return m_strDate; }
-    // What the user is told, naming the date and the range.
-    std::u16string message() const;
 
 private:
     std::u16string m_strDate;
 };
 
-// The whole verification on the open connection; `monthList` is emptied
-// first and then holds one record per AccountMonth row. Throws
-// AccountVerifyError at the first failing statement; the rows written before
-// it stay. Throws AccountDateOutOfRange, having written nothing, when the
-// span reaches outside the range below.
+// A row the span is taken from holds a date that is no date (IsAccountDate):
+// as the span's end it would make the walk skip every month, and the row
+// would count in no month.
+class AccountDateUnreadable : public AccountVerifyRefused {
+public:
+    // `value` as the engine quotes it: '2024/01/05', '', 2460000.5.
+    AccountDateUnreadable(std::u16string table, std::u16string value);
+    const std::u16string& table() const { return m_strTable; }
+    const std::u16string& value() const { return m_strValue; }
+
+private:
+    std::u16string m_strTable;
+    std::u16string m_strValue;
+};
+
+// A month's sums are not finite numbers (amounts near the double's limit):
+// they cannot be written as amounts.
+class AccountSumNotFinite : public AccountVerifyRefused {
+public:
+    explicit AccountSumNotFinite(std::u16string month);
+    const std::u16string& month() const { return m_strMonth; }
+
+private:
+    std::u16string m_strMonth;
+};
+
+// The whole verification on the open connection, in one transaction taken
+// with BEGIN IMMEDIATE (so that it waits for the host product at its start,
+// not half-way); `monthList` is emptied first and then holds one record per
+// AccountMonth row. Whatever stops it (AccountVerifyError at a failing or
+// interrupted statement, AccountVerifyRefused, or any exception thrown by
+// `progress`, which is how a front end stops it) rolls the transaction
+// back, empties `monthList` and propagates: the account set is as before.
+// A transaction the caller had open already is left alone: BEGIN fails.
 // `progress`, when given, hears of each month before it is worked on: the
 // walk's months, then the rows recomputed (n counts from 1 to total).
 enum class VerifyStage { Walk, Recompute };
@@ -66,6 +106,10 @@ std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
 // The dates the walk accepts, both included: the span's own fallbacks.
 extern const char16_t kFirstWalkDate[];
 extern const char16_t kLastWalkDate[];
+// True when the text is exactly a date as CivilSeconds reads it, without
+// white space around it: "YYYY-MM-DD" with an optional time of day.
+bool IsAccountDate(std::u16string_view dateText);
+
 // True when the text is a date (as CivilSeconds reads it) on a day before
 // kFirstWalkDate or after kLastWalkDate. A text that is no date is not.
 bool OutsideWalkRange(std::u16string_view dateText);
@@ -80,8 +124,18 @@ std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16str
 extern const char16_t kSpanQuery[];
 extern const char16_t kMonthListQuery[];
 extern const char16_t kSettleTotalUpdate[];
+extern const char16_t kBeginVerify[];
+extern const char16_t kCommitVerify[];
+extern const char16_t kRollbackVerify[];
+// The rows the span is taken from whose date may not be IsAccountDate: the
+// engine lets the plain shapes through, the rest is for IsAccountDate to
+// judge. Columns: table name, date, the date as the engine quotes it, its
+// type.
+std::u16string DateCandidatesQuery();
 std::u16string MonthStartQuery(std::u16string_view earliest, std::int64_t i);
 std::u16string MonthRowCountQuery(std::u16string_view month);
 std::u16string MonthInsert(std::u16string_view month);
-std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view lastDay);
+// A month's rows: dated from its first day up to, not including, the next
+// month's first day (a bill at 18:00 on the last day counts).
+std::u16string MonthSumQuery(std::u16string_view firstDay, std::u16string_view nextFirstDay);
 std::u16string MonthUpdate(double in, double out, double balance, std::int64_t monthId);

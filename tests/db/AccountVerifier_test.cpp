@@ -206,11 +206,6 @@ TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
         {"an uncounted entry widens the span",
          {{R::kSale, u"2010-01-15"}, {R::kUncountedEntry, u"2010-03-20"}},
          {"2010-01-01", "2010-02-01", "2010-03-01"}},
-        {"a leading blank the engine cannot read",
-         {{R::kSale, u" 2010-01-15"}, {R::kSale, u"2010-03-20"}}, {}},
-        {"an unreadable latest date", {{R::kSale, u"2010-01-15"}, {R::kSale, u"2010-13-01"}}, {}},
-        {"a quote in the earliest date",
-         {{R::kSale, u"2010-01-01' or 1=1 --"}, {R::kSale, u"2010-03-20"}}, {}},
         {"no records", {}, {}},
     };
     for (const Case& c : cases) {
@@ -253,14 +248,14 @@ TEST(VerifyAccounts, ADateOutsideTheWalkRangeWritesNothing)
         {{{R::kEntry, u"1969-12-31 23:59:59"}, {R::kSale, u"1970-01-01"}}, "1969-12-31 23:59:59"},
         {{{R::kSale, u"2024-05-01"}, {R::kUncountedEntry, u"9999-12-31"}}, "9999-12-31"},
         {{{R::kSale, u"2099-12-31 24:00"}}, "2099-12-31 24:00"},
-        {{{R::kSale, u"0024-01-10"}, {R::kSale, u"2024-13-01"}}, "0024-01-10"},
+        {{{R::kSale, u"0024-01-10"}, {R::kSale, u"2024-12-01"}}, "0024-01-10"},
     };
     for (const Case& c : cases) {
         AccountSet set;
         set.MonthRow(u"2024-01-01");
         for (const Record& r : c.records)
             Add(set, r);
-        AccountMonthList list{{99, u"stale", u"stale"}};
+        AccountMonthList list{{99, u"stale", u"stale", u"stale"}};
         std::optional<std::string> named;
         try {
             VerifyAccounts(set.db, list);
@@ -308,7 +303,7 @@ TEST(VerifyAccounts, RecomputesEveryRowByTheCountingRules)
     set.Sale(u"2010-01-05", u"100.333");
     set.Sale(u"2010-01-06", u"0.333");
     set.SystemSale(u"2009-05-20", u"40");
-    set.Sale(u"2010-01-31 10:00:00", u"1000");  // greater than the last day's text
+    set.Sale(u"2010-01-31 10:00:00", u"1000");  // before February's first day
     set.Purchase(u"2010-01-31", u"25");
     set.Purchase(u"2010-02-03", u"null");
     set.Entry(u"2010-02-14", u"60", u"10");
@@ -318,10 +313,10 @@ TEST(VerifyAccounts, RecomputesEveryRowByTheCountingRules)
     EXPECT_EQ(Failure(Verify(set)), "");
     EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2009-05-01 40.0 0.0 40.0",
                                                     "2011-06-01 0.0 0.0 0.0",
-                                                    "2010-01-01 100.67 25.0 75.67",
+                                                    "2010-01-01 1100.67 25.0 1075.67",
                                                     "2010-02-01 60.0 10.0 50.0",
                                                     "2010-03-01 0.0 0.0 0.0"}));
-    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"165.67", "55.00"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"1165.67", "55.00"}));
 }
 
 TEST(VerifyAccounts, MonthListHoldsEveryRowInEngineOrder)
@@ -332,7 +327,7 @@ TEST(VerifyAccounts, MonthListHoldsEveryRowInEngineOrder)
     set.MonthRow(u"no month", 8);
     set.Sale(u"2010-01-15");
     set.Sale(u"2010-03-20");
-    AccountMonthList list{{99, u"stale", u"stale"}};
+    AccountMonthList list{{99, u"stale", u"stale", u"stale"}};
 
     EXPECT_EQ(Failure(Verify(set.db, list)), "");
     std::vector<std::string> described;
@@ -347,7 +342,7 @@ TEST(VerifyAccounts, MonthListHoldsEveryRowInEngineOrder)
 TEST(VerifyAccounts, EmptyAccountSetCompletesWithANullTotal)
 {
     AccountSet set;
-    AccountMonthList list{{1, u"2010-01-01", u"2010-01-31"}};
+    AccountMonthList list{{1, u"2010-01-01", u"2010-01-31", u"2010-02-01"}};
     EXPECT_EQ(Failure(Verify(set.db, list)), "");
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(set.Rows(), std::vector<std::string>{});
@@ -368,9 +363,9 @@ TEST(VerifyAccounts, QuotesInStoredDatesStayData)
 {
     AccountSet set;
     set.MonthRow(u"2010-01-01");
-    // The earliest date: unreadable, so the walk adds nothing; as a text it
-    // lies between January's first and last day and is counted there.
-    set.Sale(u"2010-01-01'); drop table SaleBills; --", u"3");
+    // A system bill's date is not in the span, so it is not refused; as a
+    // text it lies in January and is counted there.
+    set.SystemSale(u"2010-01-01'); drop table SaleBills; --", u"3");
     set.Sale(u"2010-01-20", u"4");
     EXPECT_EQ(Failure(Verify(set)), "");
     EXPECT_EQ(set.Tables(), kAllTables);
@@ -379,9 +374,10 @@ TEST(VerifyAccounts, QuotesInStoredDatesStayData)
 }
 
 // ---------------------------------------------------------------------------
-// Failures: the run stops at the failing statement and names it.
+// Failures: the run stops at the failing statement, names it, and rolls
+// everything back.
 
-TEST(VerifyAccounts, AccountTableWithoutProjectTypeFailsInTheRecompute)
+TEST(VerifyAccounts, AccountTableWithoutProjectTypeFailsInTheRecomputeAndChangesNothing)
 {
     AccountSet set;
     set.Exec(u"drop table Account; create table Account(AccountDate, InAmount, OutAmount);"
@@ -391,30 +387,264 @@ TEST(VerifyAccounts, AccountTableWithoutProjectTypeFailsInTheRecompute)
 
     const std::optional<AccountVerifyError> error = Verify(set);
     ASSERT_NE(error, std::nullopt);
-    EXPECT_EQ(error->statement(), MonthSumQuery(u"2009-05-01", u"2009-05-31"));
+    EXPECT_EQ(error->statement(), MonthSumQuery(u"2009-05-01", u"2009-06-01"));
     EXPECT_NE(std::u16string(error->errorMessage()).find(u"ProjectType"), std::u16string::npos)
         << ToUtf8(error->errorMessage());
-    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2009-05-01 7.77 7.77 7.77",
-                                                    "2010-01-01 0.0 0.0 0.0",
-                                                    "2010-02-01 0.0 0.0 0.0"}));
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2009-05-01 7.77 7.77 7.77"});
     EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
 }
 
-TEST(VerifyAccounts, FailureOnALaterMonthKeepsTheMonthsBefore)
+TEST(VerifyAccounts, FailureOnALaterMonthChangesNothing)
 {
     AccountSet set;
+    set.MonthRow(u"2010-01-01");
     set.Sale(u"2010-01-15", u"100");
     set.Sale(u"2010-02-10", u"9223372036854775807");  // February's sum overflows
     set.Sale(u"2010-02-11", u"1");
     set.Purchase(u"2010-03-20", u"30");
 
+    AccountMonthList list;
+    const std::optional<AccountVerifyError> error = Verify(set.db, list);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->statement(), MonthSumQuery(u"2010-02-01", u"2010-03-01"));
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 7.77 7.77 7.77"});
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
+    EXPECT_TRUE(list.empty()) << "its rows were rolled back";
+    // The connection is usable and out of the transaction: the next run,
+    // with the amount put right, completes.
+    set.Exec(u"update SaleBills set GetAmount=2 where GetAmount=9223372036854775807;");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2010-01-01 100.0 0.0 100.0",
+                                                    "2010-02-01 3.0 0.0 3.0",
+                                                    "2010-03-01 0.0 30.0 -30.0"}));
+}
+
+// Every row of every table, exactly, for before/after comparisons.
+std::vector<std::string> Everything(AccountSet& set)
+{
+    std::vector<std::string> all;
+    for (const std::string& table : set.Tables()) {
+        CppSQLite3Query q = set.db.execQuery((u"select * from " + FromUtf8(table)).c_str());
+        for (; !q.eof(); q.nextRow()) {
+            std::string row = table + ":";
+            for (int c = 0; c < q.numFields(); ++c)
+                row += " " + std::to_string(q.fieldDataType(c)) + "=" + ToUtf8(q.fieldValue(c));
+            all.push_back(row);
+        }
+    }
+    return all;
+}
+
+// An account set with bills in 2010-01 to 2015-12 (72 months; the tests add
+// a row for one of them, so the walk inserts 71).
+void SixYears(AccountSet& set)
+{
+    for (int y = 2010; y <= 2015; ++y)
+        for (int m = 1; m <= 12; ++m)
+            set.Sale(FromUtf8(std::to_string(y) + (m < 10 ? "-0" : "-") + std::to_string(m) + "-15"),
+                     FormatInt(m * 10));
+}
+
+TEST(VerifyAccounts, AFailingUpdateHalfWayChangesNoTable)
+{
+    AccountSet set;
+    SixYears(set);
+    set.MonthRow(u"2012-06-01", 500);
+    // The 60th AccountMonth update fails, after 71 inserts and 59 updates.
+    set.Exec(u"create table Seen(n); insert into Seen values (0);"
+             u"create trigger Fail60 before update on AccountMonth begin"
+             u" update Seen set n = n + 1;"
+             u" select raise(abort, 'the 60th update fails') where (select n from Seen) = 60;"
+             u" end;");
+    const std::vector<std::string> before = Everything(set);
+
     const std::optional<AccountVerifyError> error = Verify(set);
     ASSERT_NE(error, std::nullopt);
-    EXPECT_EQ(error->statement(), MonthSumQuery(u"2010-02-01", u"2010-02-28"));
-    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2010-01-01 100.0 0.0 100.0",
-                                                    "2010-02-01 0.0 0.0 0.0",
-                                                    "2010-03-01 0.0 0.0 0.0"}));
-    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
+    EXPECT_EQ(ToUtf8(error->errorMessage()), "the 60th update fails");
+    EXPECT_EQ(ToUtf8(error->statement()).rfind("Update AccountMonth set ", 0), 0u);
+    EXPECT_EQ(Everything(set), before);
+}
+
+// A front end stops the verification by throwing from its progress
+// callback: in the walk or in the recompute, nothing stays written.
+TEST(VerifyAccounts, AnExceptionFromTheProgressCallbackRollsBackAndPropagates)
+{
+    struct Stop {};
+    struct Case {
+        VerifyStage stage;
+        std::int64_t at;
+    } cases[] = {{VerifyStage::Walk, 1}, {VerifyStage::Walk, 40}, {VerifyStage::Recompute, 1},
+                 {VerifyStage::Recompute, 60}, {VerifyStage::Recompute, 72}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.stage)) + " at " + std::to_string(c.at));
+        AccountSet set;
+        SixYears(set);
+        set.MonthRow(u"2012-06-01", 500);
+        const std::vector<std::string> before = Everything(set);
+        AccountMonthList list;
+        bool stopped = false;
+        try {
+            VerifyAccounts(set.db, list, [&](VerifyStage stage, std::int64_t n, std::int64_t) {
+                if (stage == c.stage && n == c.at)
+                    throw Stop{};
+            });
+        } catch (const Stop&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(Everything(set), before);
+        EXPECT_TRUE(list.empty());
+        // Not left inside the transaction: a run to its end commits.
+        EXPECT_EQ(Failure(Verify(set)), "");
+        EXPECT_EQ(set.Months().size(), 72u);
+    }
+}
+
+// A transaction the caller had open is not the verification's to end.
+TEST(VerifyAccounts, ATransactionAlreadyOpenIsLeftAlone)
+{
+    AccountSet set;
+    set.Sale(u"2010-01-15", u"10");
+    set.Exec(u"begin; insert into SettleAcct values (3, 1);");
+    const std::optional<AccountVerifyError> error = Verify(set);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->statement(), kBeginVerify);
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00", "1.00"}));
+    set.Exec(u"commit;");
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00", "1.00"}));
+    EXPECT_EQ(set.Months(), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// What the verification refuses to count, before or while it works; each
+// time nothing is written.
+
+TEST(VerifyAccounts, ADateThatIsNoDateInTheSpanRowsWritesNothing)
+{
+    struct Case {
+        const char16_t* table;
+        const char16_t* value;  // an SQL literal
+        const char* named;      // as the message names it
+    } cases[] = {
+        {u"SaleBills", u"'2024/01/05'", "'2024/01/05'"},
+        {u"SaleBills", u"'20240105'", "'20240105'"},
+        {u"PurBills", u"''", "''"},
+        {u"Account", u"' 2020-01-05'", "' 2020-01-05'"},
+        {u"Account", u"'2020-01-05 '", "'2020-01-05 '"},
+        {u"SaleBills", u"'now'", "'now'"},
+        {u"PurBills", u"2460000.5", "2460000.5"},  // a Julian day number
+        {u"SaleBills", u"20240105", "20240105"},
+        {u"SaleBills", u"'2024-13-01'", "'2024-13-01'"},
+        {u"SaleBills", u"'2024-01-05 10'", "'2024-01-05 10'"},
+        {u"Account", u"'2024-01-05 25:00'", "'2024-01-05 25:00'"},
+        {u"SaleBills", u"'2010-01-01'' or 1=1 --'", "'2010-01-01'' or 1=1 --'"},
+        {u"PurBills", u"x'32303234'", "X'32303234'"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = ToUtf8(c.table) + " " + ToUtf8(c.value);
+        AccountSet set;
+        set.MonthRow(u"2024-01-01");
+        set.Sale(u"2024-01-10", u"4");
+        set.Purchase(u"2024-03-02", u"2");
+        if (std::u16string_view(c.table) == u"Account")
+            set.Insert(c.table, {c.value, u"1", u"0", u"0"});
+        else
+            set.Insert(c.table, {c.value, u"0", u"1"});
+        const std::vector<std::string> before = Everything(set);
+        AccountMonthList list{{99, u"stale", u"stale", u"stale"}};
+        std::optional<std::string> refused;
+        try {
+            VerifyAccounts(set.db, list);
+        } catch (const AccountDateUnreadable& e) {
+            EXPECT_EQ(ToUtf8(e.table()), ToUtf8(c.table)) << name;
+            refused = ToUtf8(e.value());
+            EXPECT_EQ(ToUtf8(e.message()), "校验账户数据失败：" + ToUtf8(c.table) + " 中的日期 " +
+                                               c.named +
+                                               " 不是 YYYY-MM-DD 形式的日期（其后可带时间），"
+                                               "未写入任何数据。")
+                << name;
+        }
+        EXPECT_EQ(refused, c.named) << name;
+        EXPECT_TRUE(list.empty()) << name;
+        EXPECT_EQ(Everything(set), before) << name;
+    }
+}
+
+// Beside a date before 1970, an empty date would be the span's earliest
+// and let the walk skip the range refusal.
+TEST(VerifyAccounts, AnEmptyDateBesideAnOutOfRangeOneIsRefusedToo)
+{
+    AccountSet set;
+    set.Sale(u"", u"1");
+    set.Sale(u"1969-12-31", u"1");
+    set.Sale(u"2024-01-10", u"1");
+    const std::vector<std::string> before = Everything(set);
+    EXPECT_THROW(Verify(set), AccountVerifyRefused);
+    EXPECT_EQ(Everything(set), before);
+}
+
+TEST(VerifyAccounts, DatesOutsideTheSpanRowsOrNullAreNoReasonToRefuse)
+{
+    AccountSet set;
+    set.SystemSale(u"2024/01/05", u"3");
+    set.Insert(u"SaleBills", {u"null", u"0", u"5"});
+    set.Insert(u"PurBills", {u"null", u"0", u"5"});
+    set.Insert(u"Account", {u"null", u"1", u"0", u"0"});
+    set.Sale(u"2024-01-10T08:30", u"4");
+    set.Sale(u"2024-02-10 08:30:00.250", u"6");
+    set.Entry(u"2024-02-29 23:59:59", u"1");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2024-01-01 4.0 0.0 4.0",
+                                                    "2024-02-01 7.0 0.0 7.0"}));
+}
+
+// A month's rows are those from its first day up to the next month's first:
+// a bill with a time on the last day counts.
+TEST(VerifyAccounts, ABillOnTheMonthsLastDayWithATimeCountsInThatMonth)
+{
+    AccountSet set;
+    set.Sale(u"2024-06-01", u"1");
+    set.Sale(u"2024-06-30", u"10");
+    set.Sale(u"2024-06-30 18:00:00", u"100");
+    set.Purchase(u"2024-06-30 23:59:59.999", u"1000");
+    set.Entry(u"2024-06-30 12:00", u"10000", u"0");
+    set.Sale(u"2024-07-01", u"100000");
+    set.Sale(u"2024-05-31 23:59:59", u"1000000");
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2024-05-01 1000000.0 0.0 1000000.0",
+                                                    "2024-06-01 10111.0 1000.0 9111.0",
+                                                    "2024-07-01 100000.0 0.0 100000.0"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"1109111.00", "55.00"}));
+}
+
+TEST(VerifyAccounts, ASumThatIsNotFiniteStopsAndNamesTheMonth)
+{
+    // Money in, money out, and the balance alone overflow.
+    struct Case {
+        std::u16string_view sale1, sale2, purchase;
+    } cases[] = {{u"1e308", u"1e308", u"0"}, {u"0", u"0", u"-1e308, -1e308"}, {u"1e308", u"0", u"-1e308"}};
+    for (const Case& c : cases) {
+        AccountSet set;
+        set.MonthRow(u"2024-01-01");
+        set.Sale(u"2024-01-10", u"4");
+        set.Sale(u"2024-02-10", c.sale1);
+        set.Sale(u"2024-02-11", c.sale2);
+        set.Exec(u"insert into PurBills select '2024-02-12', 0, value from json_each('[" +
+                 std::u16string(c.purchase) + u"]');");
+        set.Sale(u"2024-03-10", u"1");
+        const std::vector<std::string> before = Everything(set);
+        std::optional<std::string> month;
+        try {
+            Verify(set);
+        } catch (const AccountSumNotFinite& e) {
+            month = ToUtf8(e.month());
+            EXPECT_EQ(ToUtf8(e.message()),
+                      "校验账户数据失败：月份 2024-02-01 的金额合计超出数值范围，无法写入，"
+                      "未写入任何数据。");
+        }
+        EXPECT_EQ(month, "2024-02-01");
+        EXPECT_EQ(Everything(set), before);
+    }
 }
 
 TEST(VerifyAccounts, NoOpenDatabaseFailsAtTheSpanQuery)
@@ -452,8 +682,8 @@ TEST(VerifyStatements, OrdinaryDatesGiveTheExactTexts)
          u"0.00000000,0.00000000,0.00000000,1,'现金');"},
         {kMonthListQuery,
          u"SELECT AccountMonthID,date(Month,'start of month') as StartDay,"
-         u"date(Month,'start of month','+1 month','-1 day') as LastDay from "
-         u"AccountMonth;"},
+         u"date(Month,'start of month','+1 month','-1 day') as LastDay,"
+         u"date(Month,'start of month','+1 month') as NextDay from AccountMonth;"},
         {MonthUpdate(1234.567, 0.0, -3.5, 4),
          u"Update AccountMonth set InAmount=1234.57,OutAmount=0.00,Balance=-3.50 "
          u"where AccountMonthID=4;"},
@@ -461,19 +691,19 @@ TEST(VerifyStatements, OrdinaryDatesGiveTheExactTexts)
          u"Update SettleAcct set CurAmount=(select sum(Balance) from "
          u"AccountMonth) where SettleAcctID=1;"},
         // It ends in a blank, four tabs and a blank.
-        {MonthSumQuery(u"2010-02-01", u"2010-02-28"),
+        {MonthSumQuery(u"2010-02-01", u"2010-03-01"),
          u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as "
          u"OutAmount,sum(ifnull(Balance,0)) as Balance from ( \t\t\t\t select "
          u"sum(ifnull(GetAmount,0)) as InAmount,0 as OutAmount,"
          u"sum(ifnull(GetAmount,0)) as Balance from SaleBills  \t\t\t\t where  "
-         u"BillDate between '2010-02-01' and '2010-02-28' \t\t\t\t union all \t\t\t\t "
+         u"BillDate >= '2010-02-01' and BillDate < '2010-03-01' \t\t\t\t union all \t\t\t\t "
          u"select 0 as InAmount,sum(ifnull(GetAmount,0)) as OutAmount,"
          u"0-sum(ifnull(GetAmount,0)) as Balance from PurBills \t\t\t\t where  "
-         u"BillDate  between '2010-02-01' and '2010-02-28' \t\t\t\t union all \t\t\t\t "
+         u"BillDate  >= '2010-02-01' and BillDate < '2010-03-01' \t\t\t\t union all \t\t\t\t "
          u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as "
          u"OutAmount,sum(ifnull(InAmount,0))-sum(ifnull(OutAmount,0)) as Balance "
-         u"from Account \t\t\t\t where ProjectType <> 1 and AccountDate  between "
-         u"'2010-02-01' and '2010-02-28') \t\t\t\t "},
+         u"from Account \t\t\t\t where ProjectType <> 1 and AccountDate  >= "
+         u"'2010-02-01' and AccountDate < '2010-03-01') \t\t\t\t "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToUtf8(c.actual), ToUtf8(c.expected));
@@ -610,6 +840,48 @@ TEST(OutsideWalkRange, DaysBefore1970OrAfter2099)
     };
     for (const Case& c : cases)
         EXPECT_EQ(OutsideWalkRange(c.text), c.outside) << ToUtf8(c.text);
+}
+
+TEST(IsAccountDate, ADateWithAnOptionalTimeAndNothingAround)
+{
+    const char16_t* dates[] = {u"2024-01-05", u"2024-01-05 10:30", u"2024-01-05T10:30:15",
+                               u"2024-01-05 10:30:15.25", u"2024-02-31", u"2099-12-31 24:00",
+                               u"1021-01-05", u"2024-01-05 00:00:00"};
+    const char16_t* others[] = {u"", u" 2024-01-05", u"2024-01-05 ", u"2024-01-05\t",
+                                u"2024/01/05", u"20240105", u"now", u"2024-1-5",
+                                u"2024-01-05 10", u"2024-01-05 10:30Z", u"2024-01-05x",
+                                u"2024-00-05", u"2024-01-32"};
+    for (const char16_t* d : dates)
+        EXPECT_TRUE(IsAccountDate(d)) << ToUtf8(d);
+    for (const char16_t* d : others)
+        EXPECT_FALSE(IsAccountDate(d)) << ToUtf8(d);
+}
+
+// The engine lets the plain shapes through before IsAccountDate looks: every
+// text it lets through must be a date, else a bad one would go unseen.
+TEST(IsAccountDate, TheCandidatesQueryPassesOnlyDates)
+{
+    const char16_t* texts[] = {
+        u"2024-01-05", u"2024-12-31", u"2024-01-05 10:30:15", u"2024-01-05 24:59:59",
+        u"2024-01-05 25:00:00", u"2024-01-05 10:60:00", u"2024-01-05 10:30:60",
+        u"2024-19-05", u"2024-00-05", u"2024-01-00", u"2024-01-39", u"2024-01-05T10:30:15",
+        u"2024-01-05 10:30", u"2024-01-05 10:30:15.5", u"2024/01/05", u"20240105",
+        u"2024-01-05x", u"2024-01-05 10:30:1x", u" 2024-01-05", u"2024-01-0 ", u"２０２４-01-05",
+        u"2024-1-05 ", u"9999-12-31", u"0000-01-01"};
+    for (const char16_t* text : texts) {
+        AccountSet set;
+        set.Sale(text);
+        const bool candidate = !set.Column(DateCandidatesQuery().c_str()).empty();
+        EXPECT_TRUE(candidate || IsAccountDate(text)) << ToUtf8(text);
+    }
+    // Only the span's rows: system bills and NULL dates are not looked at.
+    AccountSet set;
+    set.SystemSale(u"x");
+    set.Insert(u"SaleBills", {u"null", u"0", u"1"});
+    set.Purchase(u"2024/01/05");
+    set.Entry(u"");
+    EXPECT_EQ(set.Column(DateCandidatesQuery().c_str()),
+              (std::vector<std::string>{"PurBills", "Account"}));
 }
 
 TEST(MonthCount, EveryCalendarMonthFromTheFirstToTheLastDate)

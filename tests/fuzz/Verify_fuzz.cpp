@@ -237,6 +237,10 @@ std::optional<std::int64_t> SpanMonths(CppSQLite3DB& db)
 void CheckTraced(const std::vector<std::string>& traced)
 {
     const char* const own[] = {
+        "BEGIN IMMEDIATE;",
+        "COMMIT;",
+        "ROLLBACK;",
+        "select 'SaleBills',BillDate,quote(BillDate),typeof(BillDate) from SaleBills where ",
         "select Min(BillDate) as BillMinDate,",
         "select Date('",
         "SELECT COUNT(*) FROM [AccountMonth]\t\t\t\tWHERE strftime(",
@@ -267,11 +271,11 @@ void CheckMonthAmounts(CppSQLite3DB& db)
 {
     CppSQLite3Query rows = db.execQuery(
         u"SELECT AccountMonthID, ifnull(date(Month,'start of month'), '') as StartDay, "
-        u"ifnull(date(Month,'start of month','+1 month','-1 day'), '') as LastDay, "
+        u"ifnull(date(Month,'start of month','+1 month'), '') as NextDay, "
         u"InAmount, OutAmount, Balance from AccountMonth");
     for (; !rows.eof(); rows.nextRow()) {
         CppSQLite3Query sum = db.execQuery(
-            MonthSumQuery(rows.fieldValue(u"StartDay"), rows.fieldValue(u"LastDay")).c_str());
+            MonthSumQuery(rows.fieldValue(u"StartDay"), rows.fieldValue(u"NextDay")).c_str());
         const char16_t* const columns[] = {u"InAmount", u"OutAmount", u"Balance"};
         for (const char16_t* column : columns) {
             const double stored = rows.getFloatField(column, -1.0);
@@ -287,10 +291,10 @@ void CheckMonthAmounts(CppSQLite3DB& db)
 
 bool Verify(CppSQLite3DB& db, AccountMonthList& list)
 {
+    const std::vector<std::string> before = Amounts(db);
     fuzz::ResetBudget();
     fuzz::StartTrace();
     bool completed = true;
-    bool refused = false;
     try {
         VerifyAccounts(db, list);
     } catch (const AccountVerifyError& e) {
@@ -298,13 +302,18 @@ bool Verify(CppSQLite3DB& db, AccountMonthList& list)
         completed = false;
     } catch (const AccountDateOutOfRange& e) {
         FUZZ_CHECK(OutsideWalkRange(e.date()));
-        refused = true;
+        completed = false;
+    } catch (const AccountDateUnreadable& e) {
+        FUZZ_CHECK(!e.value().empty() && !e.table().empty());
+        completed = false;
+    } catch (const AccountSumNotFinite& e) {
+        FUZZ_CHECK(!e.month().empty());
         completed = false;
     }
-    const std::vector<std::string> traced = fuzz::TracedStatements();
-    CheckTraced(traced);
-    // Refused after the span query, before any write.
-    FUZZ_CHECK(!refused || traced.size() == 1);
+    CheckTraced(fuzz::TracedStatements());
+    // All or nothing: a run that did not complete changed nothing.
+    fuzz::ResetBudget();
+    FUZZ_CHECK(completed || (Amounts(db) == before && list.empty()));
     return completed;
 }
 

@@ -65,6 +65,7 @@ inline constexpr wchar_t kMsgShrinkDone[] = L"压缩数据库完成！";
 inline constexpr wchar_t kMsgShrinkFailed[] = L"压缩数据库失败！";
 inline constexpr wchar_t kMsgStatementError[] = L"语句执行错误！";
 inline constexpr wchar_t kMsgVerifyDone[] = L"校验账户数据完成！";
+inline constexpr wchar_t kMsgVerifyNothingChanged[] = L"校对账户数据未更改任何数据。";
 inline constexpr wchar_t kMsgLoadMissing[] = L"加载文件不存在！";
 inline constexpr wchar_t kMsgLoadFailed[] = L"加载文件失败！";
 inline constexpr wchar_t kMsgSaveFailed[] = L"保存文件失败！";

@@ -5,6 +5,19 @@
 
 #include <new>
 
+namespace {
+
+// "语句执行错误！", the engine's reason, and that nothing was changed.
+CString VerifyFailedMessage(const char16_t* reason)
+{
+    CString text = kMsgStatementError;
+    if (*reason)
+        text += L"\r\n" + FromU16(reason);
+    return text + L"\r\n" + kMsgVerifyNothingChanged;
+}
+
+}  // namespace
+
 void CAcctDbTools::OnVerifyAccounts()
 {
     ClearMonthList();
@@ -13,19 +26,22 @@ void CAcctDbTools::OnVerifyAccounts()
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
+    // Whatever stops the verification, its transaction is rolled back: the
+    // account set is as it was.
     try {
         VerifyAccounts(m_db, m_monthList);
-    } catch (const AccountDateOutOfRange& e) {
-        // Found before the first write: the account set is as it was.
+    } catch (const AccountVerifyRefused& e) {
         ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     } catch (const std::bad_alloc&) {
-        // Rows written before it stay, as after a failing statement.
         ReportOutOfMemory();
         return;
+    } catch (const CppSQLite3Exception& e) {
+        ShowMessageBox(nullptr, VerifyFailedMessage(e.errorMessage()).c_str(), MessageBoxStyle::Error, 0,
+                       0);
+        return;
     } catch (...) {
-        // Rows written before the failing statement stay; the total is not set.
-        ShowMessageBox(nullptr, kMsgStatementError, MessageBoxStyle::Error, 0, 0);
+        ShowMessageBox(nullptr, VerifyFailedMessage(u"").c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
     ShowMessageBox(nullptr, kMsgVerifyDone, MessageBoxStyle::Information, 0, 0);
