@@ -647,13 +647,13 @@ TEST(VerifyAccounts, ASumThatIsNotFiniteStopsAndNamesTheMonth)
     }
 }
 
-TEST(VerifyAccounts, NoOpenDatabaseFailsAtTheSpanQuery)
+TEST(VerifyAccounts, NoOpenDatabaseFailsAtItsFirstStatement)
 {
     CppSQLite3DB db;
     AccountMonthList list;
     const std::optional<AccountVerifyError> error = Verify(db, list);
     ASSERT_NE(error, std::nullopt);
-    EXPECT_EQ(error->statement(), kSpanQuery);
+    EXPECT_EQ(error->statement(), kBeginVerify);
     EXPECT_EQ(std::u16string(error->errorMessage()), u"没有打开的数据库");
 }
 
