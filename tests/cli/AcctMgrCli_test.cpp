@@ -181,7 +181,43 @@ TEST_F(AcctMgrCliTest, AFailedVerificationNamesTheStatementAndTheEngineMessage)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("语句执行错误！\nselect Min(BillDate)", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\nno such table: PurBills\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nno such table: PurBills\n校对账户数据未更改任何数据。\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// What the verification refuses to count: it says what and where, in the
+// real run and the dry run alike, and the file stays as it was.
+TEST_F(AcctMgrCliTest, AVerificationRefusalNamesTheValueInBothRuns)
+{
+    struct Case {
+        const char* insert;
+        std::string err;
+    } cases[] = {
+        {"insert into SaleBills values('2024/01/05', 0, 7)",
+         "校验账户数据失败：SaleBills 中的日期 '2024/01/05' 不是 YYYY-MM-DD 形式的日期（其后可带时间），"
+         "未写入任何数据。\n"},
+        {"insert into PurBills values('', 0, 7)",
+         "校验账户数据失败：PurBills 中的日期 '' 不是 YYYY-MM-DD 形式的日期（其后可带时间），"
+         "未写入任何数据。\n"},
+        {"insert into SaleBills values('2024-04-02', 0, 1e308), ('2024-04-03', 0, 1e308)",
+         "校验账户数据失败：月份 2024-04-01 的金额合计超出数值范围，无法写入，未写入任何数据。\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Cli({u"run", u"--db", db16(), u"-"}, c.insert);
+        const std::string bytes = ReadBytes(dbFile);
+        for (const char16_t* mode : {u"", u"--dry-run"}) {
+            std::vector<std::u16string> args{u"verify", u"--db", db16()};
+            if (*mode)
+                args.push_back(mode);
+            const Outcome r = Cli(args);
+            EXPECT_EQ(r.status, 1) << c.insert;
+            EXPECT_EQ(r.out, "") << c.insert;
+            EXPECT_EQ(r.err, c.err) << c.insert;
+            EXPECT_EQ(ReadBytes(dbFile), bytes) << c.insert;
+        }
+    }
 }
 
 TEST_F(AcctMgrCliTest, AVerificationThatWouldFloodTheMonthsWritesNothingAndSaysWhy)

@@ -1,7 +1,8 @@
 // The process killed in the middle of the verification (power cut, task
-// manager): the file stays a sound database, the months already written
-// stay, and the next verification completes with the same rows as one that
-// was never interrupted. Native only: the kill needs fork().
+// manager): the file stays a sound database holding exactly what it held
+// before (the verification is one transaction, rolled back when the file is
+// next opened), and the next verification completes with the same rows as
+// one that was never interrupted. Native only: the kill needs fork().
 #ifndef _WIN32
 
 #include "AccountVerifier.h"
@@ -73,7 +74,7 @@ int VerifyKilledAt(const fs::path& file, At at, int n)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(KilledVerification, FileStaysSoundAndTheNextRunCompletesTheSame)
+TEST(KilledVerification, FileKeepsItsDataAndTheNextRunCompletesTheSame)
 {
     TempDir dir;
     const fs::path original = dir.file("original.zep");
@@ -90,18 +91,20 @@ TEST(KilledVerification, FileStaysSoundAndTheNextRunCompletesTheSame)
         syncs = vfs.Syncs();
         writes = vfs.Writes();
     }
-    ASSERT_GT(syncs, 8);
+    // One transaction: the journal's syncs and the database file's.
+    ASSERT_GE(syncs, 2);
     const std::vector<std::string> months = Months(whole);
     ASSERT_EQ(months.size(), 12u);
 
     struct Case {
         At at;
         int n;
-    } cases[] = {
-        {At::Sync, 1},           {At::Sync, 2},           {At::Sync, syncs / 3},
-        {At::Sync, syncs / 2},   {At::Sync, syncs - 1},   {At::Write, 1},
-        {At::Write, writes / 3}, {At::Write, writes / 2}, {At::Write, writes - 1},
     };
+    // Every sync (the commit has only a few), and writes spread over the run.
+    std::vector<Case> cases{{At::Write, 1}, {At::Write, writes / 3}, {At::Write, writes / 2},
+                            {At::Write, writes - 1}};
+    for (int n = 1; n <= syncs; ++n)
+        cases.push_back({At::Sync, n});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.at == At::Sync ? "killed at sync " : "killed at write ") +
                      std::to_string(c.n));
@@ -110,15 +113,9 @@ TEST(KilledVerification, FileStaysSoundAndTheNextRunCompletesTheSame)
         fs::copy_file(original, file);
         ASSERT_EQ(VerifyKilledAt(file, c.at, c.n), kKilled);
 
-        // Opening it rolls back the statement the kill interrupted.
+        // Opening it rolls back the transaction the kill interrupted.
         EXPECT_EQ(IntegrityOf(file), "ok");
-        const std::vector<std::string> kept =
-            RowsOf(file, "select Month from AccountMonth order by AccountMonthID");
-        const std::vector<std::string> all =
-            RowsOf(whole, "select Month from AccountMonth order by AccountMonthID");
-        ASSERT_LE(kept.size(), all.size());
-        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.begin()))
-            << "the months written before the kill are those of a whole run";
+        EXPECT_EQ(ContentOf(file), ContentOf(original)) << "nothing of the verification stays";
 
         Verify(file);
         EXPECT_EQ(Months(file), months);
