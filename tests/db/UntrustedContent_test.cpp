@@ -33,6 +33,10 @@ std::string Quoted(const std::string& text)
 bool IsVerificationStatement(const std::string& text)
 {
     const char* const own[] = {
+        "BEGIN IMMEDIATE;",
+        "COMMIT;",
+        "ROLLBACK;",
+        "select 'SaleBills',BillDate,quote(BillDate),typeof(BillDate) from SaleBills where ",
         "select Min(BillDate) as BillMinDate,Max(BillDate) as BillMaxDate from (select",
         "select Date('",
         "SELECT COUNT(*) FROM [AccountMonth]\t\t\t\tWHERE strftime('%Y-%m', [Month])= strftime(",
@@ -94,6 +98,9 @@ TEST(UntrustedDates, VerificationRunsOnlyItsOwnStatements)
                     VerifyAccounts(db, list);
                 } catch (const AccountVerifyError& e) {
                     ADD_FAILURE() << ToUtf8(e.errorMessage()) << " in " << ToUtf8(e.statement());
+                } catch (const AccountDateUnreadable&) {
+                    // A bill's or entry's crafted date is no date: refused,
+                    // naming it, and nothing written.
                 }
             }
             const std::vector<std::string> started = trace.Take();
