@@ -1,10 +1,15 @@
-// The verification on the demo account set grown to ten years and 200,000
-// bills, against the same statements run straight through the C API.
+// The verification on the demo account set grown to ten years (200,000
+// sales bills, 60,000 purchase bills, 40,000 account entries, 120 months),
+// against the same statements run straight through the C API, and the
+// program against one aggregate pass in the sqlite3 shell that writes the
+// same rows.
 #include "AccountVerifier.h"
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,8 +17,8 @@ namespace {
 using namespace bench;
 
 // Ten years ending where the demo's own bills end; the demo's tables and
-// columns as they are, filled where the verification reads them. {sales} and
-// {purchases} are the bills to add.
+// columns as they are, filled where the verification reads them. {sales},
+// {purchases} and {entries} are the rows to add.
 const char kGrowTemplate[] = R"sql(
 BEGIN;
 INSERT INTO SaleBills (BillNo, BillDate, CustomerID, BillAmount, GetAmount, SettleAcctID,
@@ -41,9 +46,9 @@ FROM dated;
 INSERT INTO Account (AccountNo, AccountDate, SettleAcctID, SettleAcctName, ProjectType,
                      ProjectName, InAmount, OutAmount, Operator, CreateTime)
 WITH RECURSIVE seq(n) AS (
-    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 20000
+    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < {entries}
 ), dated AS (
-    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / 20000) || ' days') AS d FROM seq
+    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / {entries}) || ' days') AS d FROM seq
 )
 SELECT printf('SZB%07d', n), d, 1, '现金', 1 + n % 5, '日常收支',
        CASE WHEN n % 5 IN (2, 3) THEN (n * 3571 % 9001 + 100) / 10.0 ELSE 0 END,
@@ -54,7 +59,7 @@ DELETE FROM AccountMonth;
 COMMIT;
 )sql";
 
-const long long kSaleBills = 140000, kPurBills = 60000;
+const long long kSaleBills = 200000, kPurBills = 60000, kEntries = 40000;
 
 void Replace(std::string& text, const std::string& token, long long value)
 {
@@ -62,13 +67,14 @@ void Replace(std::string& text, const std::string& token, long long value)
         text.replace(at, token.size(), std::to_string(value));
 }
 
-std::string GrowSql(long long sales, long long purchases)
+std::string GrowSql(long long sales, long long purchases, long long entries)
 {
-    if (sales < 1 || purchases < 1)
-        throw std::runtime_error("the demo already holds more bills than the grown set");
+    if (sales < 1 || purchases < 1 || entries < 1)
+        throw std::runtime_error("the demo already holds more rows than the grown set");
     std::string sql = kGrowTemplate;
     Replace(sql, "{sales}", sales);
     Replace(sql, "{purchases}", purchases);
+    Replace(sql, "{entries}", entries);
     return sql;
 }
 
@@ -88,11 +94,13 @@ const fs::path& GrownAccountSet()
         }
         Engine db(base);
         db.exec(GrowSql(kSaleBills - db.scalar("SELECT count(*) FROM SaleBills"),
-                        kPurBills - db.scalar("SELECT count(*) FROM PurBills"))
+                        kPurBills - db.scalar("SELECT count(*) FROM PurBills"),
+                        kEntries - db.scalar("SELECT count(*) FROM Account"))
                     .c_str());
-        if (db.scalar("SELECT (SELECT count(*) FROM SaleBills) + (SELECT count(*) FROM PurBills)") !=
-            kSaleBills + kPurBills)
-            throw std::runtime_error("the grown account set does not hold 200,000 bills");
+        if (db.scalar("SELECT count(*) FROM SaleBills") != kSaleBills ||
+            db.scalar("SELECT count(*) FROM PurBills") != kPurBills ||
+            db.scalar("SELECT count(*) FROM Account") != kEntries)
+            throw std::runtime_error("the grown account set does not hold the rows it should");
         return base;
     }();
     return file;
@@ -160,9 +168,11 @@ void WalkMonths(Engine& db, const std::u16string& earliest, const std::u16string
     }
 }
 
-// The verifier's statements in its order, without the wrapper.
+// The verifier's statements in its order, in its one transaction, without
+// the wrapper.
 size_t VerifyThroughEngine(Engine& db)
 {
+    db.exec(kBeginVerify);
     std::u16string earliest = u"1970-01-01", latest = u"2099-12-31";
     FirstRow(db.handle(), kSpanQuery, [&](sqlite3_stmt* s) {
         earliest = Text16(s, 0);
@@ -184,6 +194,7 @@ size_t VerifyThroughEngine(Engine& db)
         db.exec(MonthUpdate(sums[0], sums[1], sums[2], month.nMonthID).c_str());
     }
     db.exec(kSettleTotalUpdate);
+    db.exec(kCommitVerify);
     return months.size();
 }
 
@@ -205,9 +216,73 @@ void CApiCase(benchmark::State& state)
     });
 }
 
+// What both programs must leave: every month row and the cash amount, exactly.
+std::string WrittenRows(const fs::path& file)
+{
+    Engine db(file);
+    std::string rows;
+    sqlite3_stmt* stmt = Prepare16(
+        db.handle(), u"SELECT quote(Month)||quote(InAmount)||quote(OutAmount)||quote(Balance) "
+                     u"FROM AccountMonth UNION ALL SELECT quote(CurAmount) FROM SettleAcct");
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        rows += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) + std::string("\n");
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+// The rows acctmgr verify writes, once per run: the shell's pass is only a
+// fair reference when it writes the same.
+const std::string& VerifiedRows()
+{
+    static const std::string rows = [] {
+        const fs::path file = FreshCopy();
+        long peakKb = 0;
+        if (!RunProgram({AcctMgrPath(), "verify", "--db", file.string()}, "/dev/null", "/dev/null",
+                        peakKb))
+            throw std::runtime_error("acctmgr verify failed");
+        return WrittenRows(file);
+    }();
+    return rows;
+}
+
+// The program as a user runs it, or the shell's aggregate pass, each
+// iteration on a fresh copy of the grown file.
+void ProgramCase(benchmark::State& state, bool acctmgr)
+{
+    if (!acctmgr && ShellPath().empty()) {
+        state.SkipWithError("the sqlite3 shell is not installed");
+        return;
+    }
+    Guarded(state, [&] {
+        GrownAccountSet();
+        const fs::path file = ScratchDir() / "verify.zep";
+        const std::vector<std::string> argv =
+            acctmgr ? std::vector<std::string>{AcctMgrPath(), "verify", "--db", file.string()}
+                    : std::vector<std::string>{ShellPath(), file.string()};
+        const fs::path input = acctmgr ? fs::path("/dev/null") : fs::path(ACCTMGR_VERIFY_AGGREGATE);
+        long peakKb = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            FreshCopy();
+            state.ResumeTiming();
+            long runPeakKb = 0;
+            if (!RunProgram(argv, input, "/dev/null", runPeakKb))
+                throw std::runtime_error(argv[0] + " failed");
+            peakKb = std::max(peakKb, runPeakKb);
+        }
+        ReportProgramPeak(state, peakKb);
+        if (WrittenRows(file) != VerifiedRows())
+            throw std::runtime_error("the two do not write the same rows");
+    });
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
-    AddCase("Verifier/Grown200kBills", 3, VerifierCase);
-    AddCase("Verifier/Grown200kBills_CApiLimit", 3, CApiCase);
+    AddCase("Verifier/TenYears", 3, VerifierCase);
+    AddCase("Verifier/TenYears_CApiLimit", 3, CApiCase);
+    // The programs side by side: acctmgr verify against the shell's pass.
+    AddCase("Verifier/TenYears_AcctmgrVerify", 5, [](benchmark::State& s) { ProgramCase(s, true); });
+    AddCase("Verifier/TenYears_Sqlite3ShellAggregate", 5,
+            [](benchmark::State& s) { ProgramCase(s, false); });
     return true;
 }();
 

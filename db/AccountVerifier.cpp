@@ -98,19 +98,23 @@ std::u16string PlainDate(const std::u16string& d)
            d + u",6,2) between '01' and '12' and substr(" + d + u",9,2) between '01' and '31')";
 }
 
-std::u16string DateCandidates(const std::u16string& table, const std::u16string& d,
-                              const std::u16string& where)
+// Each distinct date once (the date index gives them cheaply), and a row of
+// the span's only looked up for the dates that are not plain.
+std::u16string DateCandidates(const std::u16string& table, const std::u16string& column,
+                              const std::u16string& spanRows)
 {
-    return u"select '" + table + u"'," + d + u",quote(" + d + u"),typeof(" + d + u") from " +
-           table + u" where " + where + d + u" is not null and not " + PlainDate(d);
+    return u"select '" + table + u"',d,quote(d),typeof(d) from (select distinct " + column +
+           u" as d from " + table + u") where case when d is null or " + PlainDate(u"d") +
+           u" then 0 else exists (select 1 from " + table + u" where " + column + u"=d" +
+           spanRows + u") end";
 }
 
 }  // namespace
 
 std::u16string DateCandidatesQuery()
 {
-    return DateCandidates(u"SaleBills", u"BillDate", u"IsSystem=0 and ") + u" union all " +
-           DateCandidates(u"PurBills", u"BillDate", u"IsSystem=0 and ") + u" union all " +
+    return DateCandidates(u"SaleBills", u"BillDate", u" and IsSystem=0") + u" union all " +
+           DateCandidates(u"PurBills", u"BillDate", u" and IsSystem=0") + u" union all " +
            DateCandidates(u"Account", u"AccountDate", u"") + u";";
 }
 

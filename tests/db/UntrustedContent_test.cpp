@@ -36,7 +36,7 @@ bool IsVerificationStatement(const std::string& text)
         "BEGIN IMMEDIATE;",
         "COMMIT;",
         "ROLLBACK;",
-        "select 'SaleBills',BillDate,quote(BillDate),typeof(BillDate) from SaleBills where ",
+        "select 'SaleBills',d,quote(d),typeof(d) from (select distinct BillDate as d from ",
         "select Min(BillDate) as BillMinDate,Max(BillDate) as BillMaxDate from (select",
         "select Date('",
         "SELECT COUNT(*) FROM [AccountMonth]\t\t\t\tWHERE strftime('%Y-%m', [Month])= strftime(",

@@ -240,7 +240,7 @@ void CheckTraced(const std::vector<std::string>& traced)
         "BEGIN IMMEDIATE;",
         "COMMIT;",
         "ROLLBACK;",
-        "select 'SaleBills',BillDate,quote(BillDate),typeof(BillDate) from SaleBills where ",
+        "select 'SaleBills',d,quote(d),typeof(d) from (select distinct BillDate as d from ",
         "select Min(BillDate) as BillMinDate,",
         "select Date('",
         "SELECT COUNT(*) FROM [AccountMonth]\t\t\t\tWHERE strftime(",
