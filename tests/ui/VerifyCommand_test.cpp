@@ -76,7 +76,7 @@ TEST_F(MainWindow, VerifyFailingHalfWayLeavesEveryTableAsItWas)
     EXPECT_EQ(user.messages,
               (Messages{{L"", L"语句执行错误！\r\nthe 60th update fails\r\n校对账户数据未更改任何数据。",
                          0x40}}));
-    EXPECT_TRUE(dlg->m_monthList.empty());
+    EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
     EXPECT_EQ(Everything(defaultDb), before);
 }
 
