@@ -2,6 +2,7 @@
 
 #include "AccountSetOpen.h"
 #include "CppSQLite3U.h"
+#include "CtrlCStop.h"
 #include "ProgressLine.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kStopped = 130;  // as a shell reports a program ended by Ctrl+C
 
 const char kUsageText[] =
     "usage: acctmgr run [--db FILE] [--create] SCRIPT.sql|-\n"
@@ -142,11 +144,32 @@ private:
     std::string m_bytes;
 };
 
+// While it lives, Ctrl+C stops the work on the connection.
+class Watching {
+public:
+    Watching(CtrlCStop* stop, CppSQLite3DB& db) : m_stop(stop)
+    {
+        if (m_stop)
+            m_stop->watch(&db);
+    }
+    ~Watching()
+    {
+        if (m_stop)
+            m_stop->watch(nullptr);
+    }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+
+private:
+    CtrlCStop* m_stop;
+};
+
 class Cli {
 public:
     Cli(std::istream& in, std::ostream& out, std::ostream& err, DefaultDbLookup defaultDb,
-        bool showProgress)
-        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb), m_showProgress(showProgress)
+        bool showProgress, CtrlCStop* stop)
+        : m_in(in), m_out(out), m_err(err), m_defaultDb(defaultDb), m_showProgress(showProgress),
+          m_stop(stop)
     {
     }
 
@@ -159,12 +182,14 @@ private:
     int load(const Options& o);
     int shrink();
     void fail(const char* what, const std::u16string& detail = {});
+    bool stopRequested() const { return m_stop && m_stop->requested(); }
 
     std::istream& m_in;
     std::ostream& m_out;
     std::ostream& m_err;
     DefaultDbLookup m_defaultDb;
     bool m_showProgress;
+    CtrlCStop* m_stop;
     CppSQLite3DB m_db;
     std::u16string m_dbPath;  // the account set opened
 };
@@ -241,18 +266,23 @@ int Cli::runScript(const Options& o)
     std::optional<std::string> script = loadScript(o.operands[0]);
     if (!script)
         return kFailed;
+    // Ctrl+C while the script was typed at a console: none of it runs.
+    if (stopRequested())
+        return kStopped;
     if (!openDatabase(o))
         return kFailed;
+    bool stopped = false;
     if (!script->empty()) {
         std::optional<ProgressLine> progress;
         if (m_showProgress)
             progress.emplace(m_err, ProgressLine::Clock::now());
         Utf8Output output(m_out, progress ? &*progress : nullptr,
                           progress ? CountStatements(*script) : 0);
-        RunScript(m_db, *script, output);
+        const Watching watching(m_stop, m_db);
+        stopped = RunScript(m_db, *script, output);
         output.flush();
     }
-    return kDone;
+    return stopped ? kStopped : kDone;
 }
 
 int Cli::load(const Options& o)
@@ -267,8 +297,13 @@ int Cli::load(const Options& o)
 int Cli::shrink()
 {
     try {
+        const Watching watching(m_stop, m_db);
         m_db.execDML(u"VACUUM;");
     } catch (const CppSQLite3Exception& e) {
+        if (stopRequested()) {  // an interrupted VACUUM leaves the file as it was
+            fail("已停止收缩数据库，文件未更改。");
+            return kStopped;
+        }
         fail("压缩数据库失败！", e.errorMessage());
         return kFailed;
     }
@@ -284,8 +319,10 @@ int Cli::run(const Options& o)
         return load(o);
     if (!openDatabase(o))
         return kFailed;
-    if (o.command == u"verify")
-        return VerifyCommand(m_db, o.dryRun, m_showProgress, m_out, m_err);
+    if (o.command == u"verify") {
+        const Watching watching(m_stop, m_db);
+        return VerifyCommand(m_db, o.dryRun, m_showProgress, m_out, m_err, m_stop);
+    }
     if (o.command == u"backup")
         return BackupCommand(m_db, m_dbPath,
                              o.operands.empty() ? std::nullopt
@@ -299,7 +336,7 @@ int Cli::run(const Options& o)
 }  // namespace
 
 int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, DefaultDbLookup defaultDb, bool showProgress)
+                  std::ostream& err, DefaultDbLookup defaultDb, bool showProgress, CtrlCStop* stop)
 {
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
         out << kUsageText;
@@ -310,7 +347,7 @@ int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std
         err << kUsageText;
         return kUsage;
     }
-    Cli cli(in, out, err, defaultDb, showProgress);
+    Cli cli(in, out, err, defaultDb, showProgress, stop);
     const int status = cli.run(*options);
     out.flush();
     if (!out) {

@@ -7,6 +7,7 @@
 
 #include "ConsoleBuf.h"
 #include "Cp936Output.h"
+#include "CtrlCStop.h"
 
 #include <windows.h>
 
@@ -20,8 +21,10 @@ bool IsConsole(HANDLE h);
 class StandardStreams {
 public:
     // redirectedCp936: output and error that are not a console get code
-    // page 936 instead of UTF-8.
-    explicit StandardStreams(bool redirectedCp936 = false);
+    // page 936 instead of UTF-8. With `stop`, Ctrl+C while a console is
+    // read ends the input with nothing more read, and requests the stop
+    // (the console ends that read with no characters, which is not its end).
+    explicit StandardStreams(bool redirectedCp936 = false, CtrlCStop* stop = nullptr);
     ~StandardStreams();
     StandardStreams(const StandardStreams&) = delete;
     StandardStreams& operator=(const StandardStreams&) = delete;

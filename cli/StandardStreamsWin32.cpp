@@ -27,17 +27,29 @@ bool WriteToConsole(HANDLE h, std::u16string_view text)
     return true;
 }
 
-std::size_t ReadFromConsole(HANDLE h, char16_t* buffer, std::size_t size)
+std::size_t ReadFromConsole(HANDLE h, char16_t* buffer, std::size_t size, CtrlCStop* stop)
 {
+    if (stop)
+        stop->setReading(true);
     DWORD got = 0;
-    return ReadConsoleW(h, buffer, static_cast<DWORD>(size), &got, nullptr) ? got : 0;
+    const BOOL read = ReadConsoleW(h, buffer, static_cast<DWORD>(size), &got, nullptr);
+    if (read && got == 0) {
+        // Ctrl+C: a line read always holds at least its line end. The
+        // handler may run after this returns: it still finds a reader.
+        if (stop)
+            stop->request();
+        return 0;
+    }
+    if (stop)
+        stop->setReading(false);
+    return read ? got : 0;
 }
 
 }  // namespace
 
 struct StandardStreams::ConsoleIn {
-    explicit ConsoleIn(HANDLE h)
-        : buf([h](char16_t* b, std::size_t n) { return ReadFromConsole(h, b, n); })
+    ConsoleIn(HANDLE h, CtrlCStop* stop)
+        : buf([h, stop](char16_t* b, std::size_t n) { return ReadFromConsole(h, b, n, stop); })
     {
     }
     Utf8InBuf buf;
@@ -57,15 +69,16 @@ namespace {
 
 // The console's own stream when h is a console; else the standard one, made
 // binary.
-template <class Console, class Stream>
-Stream* Choose(DWORD which, std::FILE* file, Stream& standard, std::unique_ptr<Console>& console)
+template <class Console, class Stream, class... Extra>
+Stream* Choose(DWORD which, std::FILE* file, Stream& standard, std::unique_ptr<Console>& console,
+               Extra... extra)
 {
     const HANDLE h = GetStdHandle(which);
     if (!IsConsole(h)) {
         _setmode(_fileno(file), _O_BINARY);
         return &standard;
     }
-    console = std::make_unique<Console>(h);
+    console = std::make_unique<Console>(h, extra...);
     return &console->stream;
 }
 
@@ -80,8 +93,8 @@ std::ostream* InCp936(std::ostream* stream, bool console, std::unique_ptr<Cp936S
 
 }  // namespace
 
-StandardStreams::StandardStreams(bool redirectedCp936)
-    : m_in(Choose(STD_INPUT_HANDLE, stdin, std::cin, m_inConsole)),
+StandardStreams::StandardStreams(bool redirectedCp936, CtrlCStop* stop)
+    : m_in(Choose(STD_INPUT_HANDLE, stdin, std::cin, m_inConsole, stop)),
       m_out(Choose(STD_OUTPUT_HANDLE, stdout, std::cout, m_outConsole)),
       m_err(Choose(STD_ERROR_HANDLE, stderr, std::cerr, m_errConsole))
 {

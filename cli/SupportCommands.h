@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class CtrlCStop;
+
 // Copies the account set at `dbPath` (open as `db`) to `dest`, or beside it
 // with the time stamp; prints the copy's path.
 int BackupCommand(CppSQLite3DB& db, const std::u16string& dbPath,
@@ -17,8 +19,10 @@ int BackupCommand(CppSQLite3DB& db, const std::u16string& dbPath,
 
 // The verification; with `dryRun` on a private copy, printing what it would
 // change. `showProgress`: month N of M on `err`, overwritten in place.
+// When `stop` is requested (Ctrl+C) it ends at the next month or its
+// interrupted statement, and returns 130.
 int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, const CtrlCStop* stop = nullptr);
 
 // Integrity and the tables and columns the verification uses.
 int CheckCommand(CppSQLite3DB& db, std::ostream& out);

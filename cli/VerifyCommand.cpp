@@ -1,6 +1,7 @@
 #include "SupportCommands.h"
 
 #include "AccountVerifier.h"
+#include "CtrlCStop.h"
 #include "Utf8.h"
 #include "VerifyPreview.h"
 
@@ -35,17 +36,30 @@ private:
     bool m_shown = false;
 };
 
+// Thrown through the verification by its progress report on Ctrl+C: the
+// dry run's private copy is not the connection that Ctrl+C interrupts.
+struct VerifyStopped {};
+
+constexpr int kStopped = 130;
+const char kStoppedText[] = "已停止校对账户数据，未更改任何数据。\n";
+
 }  // namespace
 
 int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream& out,
-                  std::ostream& err)
+                  std::ostream& err, const CtrlCStop* stop)
 {
     std::u16string report;
+    const auto stopped = [stop] { return stop && stop->requested(); };
     try {
         ProgressLine line(err);
         VerifyProgress progress;
-        if (showProgress)
-            progress = [&line](VerifyStage s, std::int64_t n, std::int64_t m) { line(s, n, m); };
+        if (showProgress || stop)
+            progress = [&](VerifyStage s, std::int64_t n, std::int64_t m) {
+                if (stopped())
+                    throw VerifyStopped{};
+                if (showProgress)
+                    line(s, n, m);
+            };
         if (dryRun) {
             report = DescribeChanges(PreviewVerification(db, progress));
         } else {
@@ -53,15 +67,26 @@ int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream
             VerifyAccounts(db, months, progress);
             report = u"校验账户数据完成！\n";
         }
+    } catch (const VerifyStopped&) {
+        err << kStoppedText;
+        return kStopped;
     } catch (const AccountVerifyRefused& e) {
         err << ToUtf8(e.message()) << '\n';
         return 1;
     } catch (const AccountVerifyError& e) {
+        if (stopped()) {  // its statement was interrupted; rolled back
+            err << kStoppedText;
+            return kStopped;
+        }
         // Rolled back: the account set is as it was.
         err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n'
             << kNothingChanged << '\n';
         return 1;
     } catch (const CppSQLite3Exception& e) {
+        if (stopped()) {
+            err << kStoppedText;
+            return kStopped;
+        }
         // The dry run's copy or its look at the tables.
         err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n' << kNothingChanged << '\n';
         return 1;

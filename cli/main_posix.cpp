@@ -2,17 +2,50 @@
 // and error that are not a terminal are code page 936.
 #include "AcctMgrCli.h"
 #include "Cp936Output.h"
+#include "CtrlCStop.h"
 #include "EngineSettings.h"
 #include "Utf8.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <memory>
 
+namespace {
+
+CtrlCStop g_stop;  // a signal handler reaches it only through a global
+
+void OnInterrupt(int)
+{
+    // Nothing to stop yet (the script is still being read): end as Ctrl+C
+    // ends any program. The handler is reset already (SA_RESETHAND).
+    if (!g_stop.request())
+        raise(SIGINT);
+}
+
+// Ctrl+C stops the work after its statement; a second one ends the program
+// at once. A program started with Ctrl+C ignored (in the background) keeps
+// ignoring it.
+void CatchInterrupt()
+{
+    struct sigaction old {};
+    if (sigaction(SIGINT, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Restarted, so that a write to a terminal or a pipe is not cut short.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     ApplyEngineSettings();
+    CatchInterrupt();
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(FromUtf8(argv[i]));
@@ -28,5 +61,5 @@ int main(int argc, char** argv)
     }
     // No default account set without the host product's registry. Progress
     // only where someone watches: standard error on a terminal.
-    return RunAcctMgrCli(args, std::cin, *out, *err, nullptr, isatty(2) == 1);
+    return RunAcctMgrCli(args, std::cin, *out, *err, nullptr, isatty(2) == 1, &g_stop);
 }

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -17,6 +18,14 @@ const char16_t kNoCurrentRow[] = u"查询已到末尾，没有当前行";
 const char16_t kBadFieldIndex[] = u"字段序号无效";
 const char16_t kBadFieldName[] = u"字段名无效：";
 const char16_t kEmptyScalar[] = u"标量查询没有返回数据";
+
+// The engine's own pauses between tries for a lock, in ms, then 100 each;
+// slept in slices so that a stop is heard within one slice.
+constexpr int kBusyDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+constexpr int kBusySliceMs = 20;
+// How often, in engine instructions, a running statement asks whether the
+// work was stopped: rarely enough to cost nothing.
+constexpr int kProgressSteps = 1000;
 
 [[noreturn]] void throwWrapper(std::u16string message)
 {
@@ -280,7 +289,8 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, m_nBusyTimeoutMs);
+        sqlite3_busy_handler(db, &CppSQLite3DB::onBusy, this);
+        sqlite3_progress_handler(db, kProgressSteps, &CppSQLite3DB::onProgress, this);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         // The engine reads the file lazily: read the schema now, so that a
         // file that is not a database fails here, not at the first statement.
@@ -315,6 +325,7 @@ void CppSQLite3DB::backupTo(CppSQLite3DB& target)
     if (!backup)
         throwEngine(target.m_pDB, sqlite3_errcode(target.m_pDB));
     // All pages in one step, under one read lock: a consistent snapshot.
+    const LockWaitScope waitOver{*this};
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     if (step != SQLITE_DONE)
@@ -326,8 +337,67 @@ void CppSQLite3DB::backupTo(CppSQLite3DB& target)
 void CppSQLite3DB::setBusyTimeout(int milliseconds)
 {
     m_nBusyTimeoutMs = milliseconds;
-    if (m_pDB)
-        sqlite3_busy_timeout(m_pDB, milliseconds);
+}
+
+void CppSQLite3DB::setLockWaitListener(LockWaitListener listener)
+{
+    m_lockWaitListener = std::move(listener);
+}
+
+void CppSQLite3DB::interrupt() noexcept
+{
+    m_bInterrupted.store(true);
+    if (sqlite3* db = m_pDB)
+        sqlite3_interrupt(db);
+}
+
+bool CppSQLite3DB::inTransaction() const
+{
+    return m_pDB && !sqlite3_get_autocommit(m_pDB);
+}
+
+// The engine's busy timeout, told to the listener and cut short by a stop.
+// Inside the engine: nothing may be thrown from here.
+int CppSQLite3DB::onBusy(void* self, int count)
+{
+    CppSQLite3DB& db = *static_cast<CppSQLite3DB*>(self);
+    if (count == 0)
+        db.m_nLockWaitedMs = 0;
+    const int remaining = db.m_nBusyTimeoutMs - db.m_nLockWaitedMs;
+    if (db.isInterrupted() || remaining <= 0)
+        return 0;
+    if (!db.m_bLockWaitTold && db.m_lockWaitListener) {
+        db.m_bLockWaitTold = true;
+        try {
+            db.m_lockWaitListener(true);
+        } catch (...) {  // a front end's report must not end the statement
+        }
+    }
+    const int pauses = static_cast<int>(std::size(kBusyDelaysMs));
+    int delay = std::min(count < pauses ? kBusyDelaysMs[count] : kBusyDelaysMs[pauses - 1], remaining);
+    db.m_nLockWaitedMs += delay;
+    while (delay > 0 && !db.isInterrupted()) {
+        const int slice = std::min(delay, kBusySliceMs);
+        sqlite3_sleep(slice);
+        delay -= slice;
+    }
+    return db.isInterrupted() ? 0 : 1;
+}
+
+int CppSQLite3DB::onProgress(void* self)
+{
+    return static_cast<CppSQLite3DB*>(self)->isInterrupted() ? 1 : 0;
+}
+
+void CppSQLite3DB::lockWaitOver()
+{
+    if (!m_bLockWaitTold)
+        return;
+    m_bLockWaitTold = false;
+    try {
+        m_lockWaitListener(false);
+    } catch (...) {  // as in onBusy: the statement's own outcome stands
+    }
 }
 
 void CppSQLite3DB::checkDB() const
@@ -382,6 +452,7 @@ sqlite3_stmt* CppSQLite3DB::compile(const Char*& rest, const Char* end)
 CppSQLite3Query CppSQLite3DB::firstRow(sqlite3_stmt* vm)
 {
     CppSQLite3Query result(m_pDB, vm, true);  // owns vm from here on
+    const LockWaitScope waitOver{*this};
     int rc = sqlite3_step(vm);
     if (rc == SQLITE_ROW)
         result.m_bEof = false;
@@ -420,6 +491,7 @@ template <class Char>
 int CppSQLite3DB::execAll(const Char* rest, const Char* end)
 {
     int changes = 0;
+    const LockWaitScope waitOver{*this};
     while (rest < end) {
         sqlite3_stmt* vm = compile(rest, end);
         if (!vm)

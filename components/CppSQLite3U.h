@@ -5,7 +5,9 @@
 // CppSQLite3Exception with the engine's own message. Portable: no Win32.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -128,6 +130,27 @@ public:
     // The host product may hold a lock on the same file: wait this long.
     void setBusyTimeout(int milliseconds);
 
+    // Told on the thread running a statement when it starts to wait for
+    // another connection's lock (true) and when that statement's call is
+    // over (false), so that a front end can say whose lock it waits for.
+    using LockWaitListener = std::function<void(bool waiting)>;
+    void setLockWaitListener(LockWaitListener listener);
+
+    // Asks the work on this connection to stop: the statement running now
+    // fails with the engine's "interrupted" (sqlite3_interrupt), and until
+    // clearInterrupt() any statement that runs for more than a moment fails
+    // the same way and no statement waits for a lock, so a statement that
+    // was just starting is stopped too. Callable from any thread, a signal
+    // handler or a console control handler, while no other thread opens or
+    // closes this connection.
+    void interrupt() noexcept;
+    bool isInterrupted() const noexcept { return m_bInterrupted.load(); }
+    // Before new work: statements run to their end again.
+    void clearInterrupt() noexcept { m_bInterrupted.store(false); }
+
+    // True while a transaction that a statement began (BEGIN) is open.
+    bool inTransaction() const;
+
 private:
     void openWith(const char16_t* path, int flags);
     void checkDB() const;
@@ -143,7 +166,20 @@ private:
     CppSQLite3Query firstRow(sqlite3_stmt* vm);
     int runToEnd(sqlite3_stmt* vm);
 
+    // Ends a lock wait told to the listener when a call is over.
+    struct LockWaitScope {
+        CppSQLite3DB& db;
+        ~LockWaitScope() { db.lockWaitOver(); }
+    };
+    static int onBusy(void* self, int count);
+    static int onProgress(void* self);
+    void lockWaitOver();
+
     sqlite3* m_pDB = nullptr;
     int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
     std::string m_strSql;  // the statement text being compiled, UTF-8
+    std::atomic<bool> m_bInterrupted{false};
+    LockWaitListener m_lockWaitListener;
+    bool m_bLockWaitTold = false;  // the listener heard "waiting" for this call
+    int m_nLockWaitedMs = 0;       // slept so far in the current wait
 };

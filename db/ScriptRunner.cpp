@@ -36,6 +36,10 @@ struct ReportText<char16_t> {
     static constexpr std::u16string_view kFailed = u"执行失败。原因：";
     static constexpr std::u16string_view kFailedEnd = u" \r\n";
     static constexpr std::u16string_view kLineEnd = u"\r\n";
+    static constexpr std::u16string_view kStopped = u"已停止执行：还有 ";
+    static constexpr std::u16string_view kNotRun = u" 条语句未执行";
+    static constexpr std::u16string_view kRolledBack = u"；未提交的事务已回滚";
+    static constexpr std::u16string_view kStopEnd = u"。\r\n";
 
     static void append(std::u16string& out, std::u16string_view text) { out += text; }
     static void appendMessage(std::u16string& out, const char16_t* message) { out += message; }
@@ -59,6 +63,10 @@ struct ReportText<char> {
     static constexpr std::string_view kFailed = u8"执行失败。原因：";
     static constexpr std::string_view kFailedEnd = " \r\n";
     static constexpr std::string_view kLineEnd = "\r\n";
+    static constexpr std::string_view kStopped = u8"已停止执行：还有 ";
+    static constexpr std::string_view kNotRun = u8" 条语句未执行";
+    static constexpr std::string_view kRolledBack = u8"；未提交的事务已回滚";
+    static constexpr std::string_view kStopEnd = u8"。\r\n";
 
     static void append(std::string& out, std::string_view text) { out += text; }
     static void appendMessage(std::string& out, const char16_t* message)
@@ -95,10 +103,13 @@ public:
         m_text.reserve(kChunkChars + 4096);
     }
 
-    void run(std::basic_string_view<Char> script);
+    // True when the run was stopped (CppSQLite3DB::interrupt).
+    bool run(std::basic_string_view<Char> script);
 
 private:
     void runStatement();
+    bool rollBackAfterStop();
+    void appendStopLine(size_t notRun, bool rolledBack);
     void appendRows();
     void appendSucceeded();
     void handOn();
@@ -108,7 +119,22 @@ private:
     CppSQLite3Query m_query;  // reused by every query of the run
     std::basic_string<Char> m_statement;
     std::basic_string<Char> m_text;
+    // Of the last statement run: a transaction was open before it, it failed.
+    bool m_bInTransactionBefore = false;
+    bool m_bFailed = false;
 };
+
+// The statements the splitter has still to give, the empty ones skipped.
+template <class Char>
+size_t countRest(BasicStatementSplitter<Char>& statements)
+{
+    std::basic_string_view<Char> piece;
+    size_t count = 0;
+    while (statements.next(piece))
+        if (!TrimSpaceView(piece).empty())
+            ++count;
+    return count;
+}
 
 template <class Char>
 void Runner<Char>::handOn()
@@ -165,7 +191,7 @@ void Runner<Char>::runStatement()
 }
 
 template <class Char>
-void Runner<Char>::run(std::basic_string_view<Char> script)
+bool Runner<Char>::run(std::basic_string_view<Char> script)
 {
     BasicStatementSplitter<Char> statements(script);
     std::basic_string_view<Char> piece;
@@ -175,10 +201,19 @@ void Runner<Char>::run(std::basic_string_view<Char> script)
         m_statement += Char(';');
         if (m_statement.size() == 1)
             continue;
+        // A stop is heard between statements; the one running is interrupted.
+        if (m_db.isInterrupted()) {
+            appendStopLine(1 + countRest(statements), rollBackAfterStop());
+            handOn();
+            return true;
+        }
         m_output.startingStatement(++number);
+        m_bInTransactionBefore = m_db.inTransaction();
+        m_bFailed = false;
         try {
             runStatement();
         } catch (const CppSQLite3Exception& e) {
+            m_bFailed = true;
             Text::append(m_text, m_statement);
             m_text += Text::kFailed;
             Text::appendMessage(m_text, e.errorMessage());
@@ -186,6 +221,42 @@ void Runner<Char>::run(std::basic_string_view<Char> script)
         }
         handOn();
     }
+    if (!m_db.isInterrupted())
+        return false;
+    appendStopLine(0, rollBackAfterStop());
+    handOn();
+    return true;
+}
+
+// A transaction of the script's own that the stop cut short is undone, by
+// the engine (an interrupted change inside it) or here, so that the
+// connection holds no lock and no half of it is committed later. True when
+// its work was undone.
+template <class Char>
+bool Runner<Char>::rollBackAfterStop()
+{
+    m_query.finalize();
+    if (!m_db.inTransaction())
+        return m_bInTransactionBefore && m_bFailed;
+    const char kRollback[] = "ROLLBACK;";
+    try {
+        Text::exec(m_db, std::basic_string<Char>(kRollback, kRollback + sizeof kRollback - 1));
+    } catch (const CppSQLite3Exception&) {
+    }
+    return !m_db.inTransaction();
+}
+
+// "已停止执行：还有 N 条语句未执行。", and that the transaction was undone.
+template <class Char>
+void Runner<Char>::appendStopLine(size_t notRun, bool rolledBack)
+{
+    m_text += Text::kStopped;
+    const std::string count = std::to_string(notRun);
+    m_text.append(count.begin(), count.end());
+    m_text += Text::kNotRun;
+    if (rolledBack)
+        m_text += Text::kRolledBack;
+    m_text += Text::kStopEnd;
 }
 
 class WholeText : public ScriptOutput {
@@ -198,12 +269,7 @@ template <class Char>
 size_t countStatements(std::basic_string_view<Char> script)
 {
     BasicStatementSplitter<Char> statements(script);
-    std::basic_string_view<Char> piece;
-    size_t count = 0;
-    while (statements.next(piece))
-        if (!TrimSpaceView(piece).empty())
-            ++count;
-    return count;
+    return countRest(statements);
 }
 
 }  // namespace
@@ -218,14 +284,14 @@ size_t CountStatements(std::string_view script)
     return countStatements(script);
 }
 
-void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
+bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
 {
-    Runner<char16_t>(db, output).run(script);
+    return Runner<char16_t>(db, output).run(script);
 }
 
-void RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
+bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
 {
-    Runner<char>(db, output).run(script);
+    return Runner<char>(db, output).run(script);
 }
 
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script)

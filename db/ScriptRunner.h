@@ -35,12 +35,21 @@ using Utf8ScriptOutput = BasicScriptOutput<char>;
 // Each statement's success line, header and rows, or failure line with the
 // engine's message, handed to `output` as they are made. A failing statement
 // never stops the run.
-void RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
+//
+// A stop (db.interrupt(), from another thread or a handler) ends the run
+// after the current statement; a statement still running fails with the
+// engine's "interrupted". Then one line says so and how many statements did
+// not run: "已停止执行：还有 N 条语句未执行。" (N may be 0). Statements that
+// ran stay committed; a transaction of the script's own that was still open
+// is rolled back and the line adds "；未提交的事务已回滚" before the "。".
+// Returns true when the run was stopped. The caller clears the stop
+// (db.clearInterrupt()) before the next work.
+bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
 // The same run on a UTF-8 script (it must be UTF-8: see ValidUtf8), UTF-8
 // throughout: the statements go to the engine and the rows come from it as
 // it keeps them, without a conversion (the command line's). Bytes in the
 // database that are not UTF-8 come out as U+FFFD.
-void RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output);
+bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output);
 
 // How many statements a run of the script runs (the empty ones are skipped).
 size_t CountStatements(std::u16string_view script);

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,7 +170,8 @@ TEST(WrapperOpen, OpeningAgainClosesTheFirstDatabase)
 
 TEST_F(WrapperTest, WaitsAboutFiveSecondsForALockAndLoadsNoExtensions)
 {
-    EXPECT_EQ(db.execScalar(u"PRAGMA busy_timeout"), 5000);
+    // The wait itself: LockedAccountSet in the database tests.
+    EXPECT_EQ(CppSQLite3DB::kDefaultBusyTimeoutMs, 5000);
     std::u16string message = MessageOf([&] { db.execQuery(u"SELECT load_extension('x')"); });
     EXPECT_EQ(message, u"not authorized");
 }
@@ -182,6 +187,109 @@ TEST_F(WrapperTest, ALockedDatabaseFailsWithTheEngineMessageAfterTheTimeout)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(db.execDML(u"UPDATE SettleAcct SET CurAmount=0"), 3);
+}
+
+// The host product's connection, holding the file's write lock.
+class OtherConnection {
+public:
+    OtherConnection(const std::filesystem::path& file, const char* lock)
+    {
+        sqlite3_open(file.u8string().c_str(), &m_db);
+        m_rc = sqlite3_exec(m_db, lock, nullptr, nullptr, nullptr);
+    }
+    ~OtherConnection() { sqlite3_close(m_db); }
+    int rc() const { return m_rc; }
+    void release() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+TEST_F(WrapperTest, ALockWaitIsToldToTheListenerAndEndsWhenTheCallIsOver)
+{
+    db.setBusyTimeout(150);
+    std::vector<bool> heard;
+    db.setLockWaitListener([&](bool waiting) { heard.push_back(waiting); });
+    OtherConnection other(dbFile, "BEGIN EXCLUSIVE");
+    ASSERT_EQ(other.rc(), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MessageOf([&] { db.execDML(u"UPDATE SettleAcct SET CurAmount=0"); }),
+              u"database is locked");
+    // The timeout is kept; once told, not again for every try.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    heard.clear();
+    other.release();
+    EXPECT_EQ(db.execDML(u"UPDATE SettleAcct SET CurAmount=0"), 3);
+    EXPECT_TRUE(heard.empty());  // no lock, no wait
+}
+
+TEST_F(WrapperTest, AStopEndsTheWaitForALockAtOnce)
+{
+    // The listener stands for a front end whose user stops while it waits.
+    db.setLockWaitListener([&](bool waiting) {
+        if (waiting)
+            db.interrupt();
+    });
+    OtherConnection other(dbFile, "BEGIN EXCLUSIVE");
+    ASSERT_EQ(other.rc(), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MessageOf([&] { db.execQuery(u"SELECT * FROM SettleAcct"); }), u"database is locked");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+// Counts without end: only an interrupt finishes it.
+const char16_t kEndless[] =
+    u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+TEST_F(WrapperTest, InterruptFromAnotherThreadStopsTheRunningStatementWithTheEnginesMessage)
+{
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        while (!done.load()) {
+            db.interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const std::u16string message = MessageOf([&] { db.execQuery(kEndless); });
+    done.store(true);
+    stopper.join();
+    EXPECT_EQ(message, u"interrupted");
+    EXPECT_TRUE(db.isInterrupted());
+}
+
+TEST_F(WrapperTest, AnInterruptBeforeALongStatementStopsItTooUntilCleared)
+{
+    // The engine alone forgets an interrupt made between two statements.
+    db.interrupt();
+    EXPECT_EQ(MessageOf([&] { db.execDML(kEndless); }), u"interrupted");
+    EXPECT_EQ(MessageOf([&] { db.execQuery(kEndless); }), u"interrupted");
+    // A short statement still runs: a rollback after a stop must.
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM SettleAcct"), 3);
+    db.clearInterrupt();
+    EXPECT_FALSE(db.isInterrupted());
+    EXPECT_EQ(db.execScalar(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                            u"WHERE x < 100000) SELECT count(*) FROM c"),
+              100000);
+}
+
+TEST(WrapperInterrupt, OnAClosedConnectionDoesNothing)
+{
+    CppSQLite3DB db;
+    db.interrupt();
+    EXPECT_TRUE(db.isInterrupted());
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(WrapperTest, InTransactionWhileAStatementsTransactionIsOpen)
+{
+    EXPECT_FALSE(db.inTransaction());
+    db.execDML(u"BEGIN");
+    EXPECT_TRUE(db.inTransaction());
+    db.execDML(u"COMMIT");
+    EXPECT_FALSE(db.inTransaction());
 }
 
 // ---- statements ------------------------------------------------------------

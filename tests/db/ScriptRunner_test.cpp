@@ -283,4 +283,123 @@ TEST(RunScript, WithoutADatabaseEveryStatementFails)
               u"delete from t;执行失败。原因：没有打开的数据库 \r\n");
 }
 
+// Asks for the stop as statement `stopAt` starts, as a user's Escape or
+// Ctrl+C may come at any moment while it runs.
+template <class Char>
+class StoppingOutput : public BasicScriptOutput<Char> {
+public:
+    StoppingOutput(CppSQLite3DB& db, size_t stopAt) : m_db(db), m_stopAt(stopAt) {}
+    void write(std::basic_string_view<Char> text) override { this->text += text; }
+    void startingStatement(size_t number) override
+    {
+        if (number == m_stopAt)
+            m_db.interrupt();
+    }
+    std::basic_string<Char> text;
+
+private:
+    CppSQLite3DB& m_db;
+    size_t m_stopAt;
+};
+
+// Counts without end: only the stop ends it.
+#define ENDLESS u"with recursive c(x) as (select 1 union all select x + 1 from c) "
+
+TEST_F(RunScriptTest, AStopEndsTheRunAfterTheCurrentStatementAndSaysHowManyDidNotRun)
+{
+    const struct Case {
+        const char* what;
+        const char16_t* script;
+        size_t stopAt;
+        const char16_t* report;
+        int rows;  // in t afterwards
+    } cases[] = {
+        {"a short statement runs to its end", u"insert into t values(3, 'c'); insert into t values(4, 'd');\r\n"
+                                              u"insert into t values(5, 'e');; select count(*) from t",
+         2,
+         u"insert into t values(3, 'c'); 执行成功。\r\ninsert into t values(4, 'd'); 执行成功。\r\n"
+         u"已停止执行：还有 2 条语句未执行。\r\n",
+         4},
+        {"a running statement is interrupted with the engine's message",
+         u"insert into t values(3, 'c'); " ENDLESS u"select count(*) from c; insert into t values(4, 'd')", 2,
+         u"insert into t values(3, 'c'); 执行成功。\r\n" ENDLESS
+         u"select count(*) from c;执行失败。原因：interrupted \r\n已停止执行：还有 1 条语句未执行。\r\n",
+         3},
+        {"a query interrupted while it reads rows", u"select a from t order by a; " ENDLESS u"select x from c", 2,
+         nullptr, 2},
+        {"a stop in the last statement", u"insert into t values(3, 'c'); insert into t values(4, 'd')", 2,
+         u"insert into t values(3, 'c'); 执行成功。\r\ninsert into t values(4, 'd'); 执行成功。\r\n"
+         u"已停止执行：还有 0 条语句未执行。\r\n",
+         4},
+        {"the script's open transaction is rolled back",
+         u"begin; insert into t values(3, 'c'); insert into t values(4, 'd'); commit; insert into t values(5, 'e')",
+         3,
+         u"begin; 执行成功。\r\ninsert into t values(3, 'c'); 执行成功。\r\n"
+         u"insert into t values(4, 'd'); 执行成功。\r\n"
+         u"已停止执行：还有 2 条语句未执行；未提交的事务已回滚。\r\n",
+         2},
+        {"an interrupted change undoes the script's transaction",
+         u"begin; insert into t values(3, 'c'); " ENDLESS u"insert into t select x, x from c; commit", 3,
+         u"begin; 执行成功。\r\ninsert into t values(3, 'c'); 执行成功。\r\n" ENDLESS
+         u"insert into t select x, x from c;执行失败。原因：interrupted \r\n"
+         u"已停止执行：还有 1 条语句未执行；未提交的事务已回滚。\r\n",
+         2},
+        {"after the script's commit nothing is undone",
+         u"begin; insert into t values(3, 'c'); commit; insert into t values(4, 'd')", 3,
+         u"begin; 执行成功。\r\ninsert into t values(3, 'c'); 执行成功。\r\ncommit; 执行成功。\r\n"
+         u"已停止执行：还有 1 条语句未执行。\r\n",
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool utf8 : {false, true}) {
+            SetUp();
+            std::string report;
+            bool stopped;
+            if (utf8) {
+                StoppingOutput<char> out(db, c.stopAt);
+                stopped = RunScript(db, ToUtf8(c.script), out);
+                report = out.text;
+            } else {
+                StoppingOutput<char16_t> out(db, c.stopAt);
+                stopped = RunScript(db, std::u16string_view(c.script), out);
+                report = ToUtf8(out.text);
+            }
+            EXPECT_TRUE(stopped);
+            if (c.report) {
+                EXPECT_EQ(report, ToUtf8(c.report)) << (utf8 ? "UTF-8" : "UTF-16");
+            } else {  // the endless query's rows, if any came before the interrupt
+                const std::string start = "select a from t order by a; 执行成功。\r\na \r\n1 \r\n2 \r\n" +
+                                          ToUtf8(ENDLESS u"select x from c;");
+                const std::string end = ToUtf8(ENDLESS u"select x from c;执行失败。原因：interrupted \r\n"
+                                                       u"已停止执行：还有 0 条语句未执行。\r\n");
+                EXPECT_EQ(report.substr(0, start.size()), start);
+                ASSERT_GE(report.size(), end.size());
+                EXPECT_EQ(report.substr(report.size() - end.size()), end);
+            }
+            EXPECT_FALSE(db.inTransaction());
+            db.clearInterrupt();
+            EXPECT_EQ(db.execScalar(u"select count(*) from t"), c.rows);
+        }
+    }
+}
+
+TEST_F(RunScriptTest, WithoutAStopTheRunIsNotStoppedAndAClearedStopIsForgotten)
+{
+    StoppingOutput<char16_t> never(db, 0);
+    EXPECT_FALSE(RunScript(db, u"select 1; select 2", never));
+    db.interrupt();
+    db.clearInterrupt();
+    EXPECT_EQ(RunScript(db, u"select 1"), u"select 1; 执行成功。\r\n1 \r\n1 \r\n");
+}
+
+TEST_F(RunScriptTest, AStopBeforeTheRunRunsNothing)
+{
+    db.interrupt();
+    EXPECT_EQ(ToUtf8(RunScript(db, u"insert into t values(3, 'c'); ; select 1")),
+              "已停止执行：还有 2 条语句未执行。\r\n");
+    db.clearInterrupt();
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
+}
+
 }  // namespace
