@@ -19,6 +19,8 @@ void CtrlCStop::watch(CppSQLite3DB* db) noexcept
     while (m_busy.test_and_set()) {
     }
     m_pDb = db;
+    if (db)
+        m_bWorked.store(true);
     m_busy.clear();
     // After the release: a request that found it taken has set the flag.
     if (db && m_bRequested.load())

@@ -21,12 +21,15 @@ public:
     // The connection of the work from now on, nullptr when it is over. Not
     // from a handler. A stop requested before is passed on to it.
     void watch(CppSQLite3DB* db) noexcept;
-    // While a console read is waiting: Ctrl+C ends it with nothing read.
+    // From the first console read on: Ctrl+C ends the input.
     void setReading(bool reading) noexcept { m_bReading.store(reading); }
+    // A console was read and no work has started: nothing ran yet.
+    bool onlyReadSoFar() const noexcept { return m_bReading.load() && !m_bWorked.load(); }
 
 private:
     std::atomic<bool> m_bRequested{false};
     std::atomic<bool> m_bReading{false};
+    std::atomic<bool> m_bWorked{false};  // a connection was watched
     // Held while the connection is used or changed, so that the handler
     // never interrupts one that watch() has just let go.
     std::atomic_flag m_busy = ATOMIC_FLAG_INIT;

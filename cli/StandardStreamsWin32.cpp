@@ -27,21 +27,19 @@ bool WriteToConsole(HANDLE h, std::u16string_view text)
     return true;
 }
 
+// From the first read on, Ctrl+C ends the input (also between two reads,
+// and when the handler runs after the read it ended has returned).
 std::size_t ReadFromConsole(HANDLE h, char16_t* buffer, std::size_t size, CtrlCStop* stop)
 {
-    if (stop)
+    if (stop) {
         stop->setReading(true);
+        if (stop->requested())
+            return 0;
+    }
     DWORD got = 0;
     const BOOL read = ReadConsoleW(h, buffer, static_cast<DWORD>(size), &got, nullptr);
-    if (read && got == 0) {
-        // Ctrl+C: a line read always holds at least its line end. The
-        // handler may run after this returns: it still finds a reader.
-        if (stop)
-            stop->request();
-        return 0;
-    }
-    if (stop)
-        stop->setReading(false);
+    if (read && got == 0 && stop)  // Ctrl+C: a line read holds at least its line end
+        stop->request();
     return read ? got : 0;
 }
 

@@ -11,12 +11,20 @@ namespace {
 
 CtrlCStop g_stop;  // the console calls its handler on a thread of its own
 
+constexpr int kStopped = 130;
+
 // Ctrl+C stops the work after its statement, or ends a console read with
 // nothing run; with nothing to stop it ends the program, as do Ctrl+Break
 // and closing the console.
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
-    return event == CTRL_C_EVENT && g_stop.request() ? TRUE : FALSE;
+    if (event != CTRL_C_EVENT || !g_stop.request())
+        return FALSE;
+    // Windows ends the pending console read with no characters, Wine does
+    // not end it at all: with nothing run yet, end here.
+    if (g_stop.onlyReadSoFar())
+        ExitProcess(kStopped);
+    return TRUE;
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ public:
 
     bool made() const { return m_made && in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE; }
 
-    // Keys as if typed, waiting for whoever reads the console next.
+    // Keys as if typed, waiting for whoever reads the console next. U+0003
+    // is Ctrl+C.
     void type(std::u16string_view keys)
     {
         std::vector<INPUT_RECORD> records;
@@ -66,7 +67,8 @@ public:
             r.EventType = KEY_EVENT;
             r.Event.KeyEvent.wRepeatCount = 1;
             r.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(c);
-            r.Event.KeyEvent.wVirtualKeyCode = c == u'\r' ? VK_RETURN : 0;
+            r.Event.KeyEvent.wVirtualKeyCode = c == u'\r' ? VK_RETURN : c == u'\x03' ? 'C' : 0;
+            r.Event.KeyEvent.dwControlKeyState = c == u'\x03' ? LEFT_CTRL_PRESSED : 0;
             r.Event.KeyEvent.bKeyDown = TRUE;
             records.push_back(r);
             r.Event.KeyEvent.bKeyDown = FALSE;
@@ -144,6 +146,12 @@ protected:
     // Runs acctmgr-cli.exe with these standard handles; its exit status.
     DWORD Cli(const std::wstring& args, HANDLE in, HANDLE out, HANDLE err)
     {
+        PROCESS_INFORMATION pi = Start(args, in, out, err);
+        return pi.hProcess ? Wait(pi) : 0xFFFFFFFF;
+    }
+
+    PROCESS_INFORMATION Start(const std::wstring& args, HANDLE in, HANDLE out, HANDLE err)
+    {
         wchar_t self[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH);
         const std::wstring exe = (std::filesystem::path(self).parent_path() / "acctmgr-cli.exe").wstring();
@@ -156,10 +164,14 @@ protected:
         si.hStdError = err;
         PROCESS_INFORMATION pi{};
         if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                            dir.path().wstring().c_str(), &si, &pi)) {
+                            dir.path().wstring().c_str(), &si, &pi))
             ADD_FAILURE() << "cannot start acctmgr-cli.exe: " << GetLastError();
-            return 0xFFFFFFFF;
-        }
+        return pi;
+    }
+
+    // Its exit status, within a bound.
+    DWORD Wait(const PROCESS_INFORMATION& pi)
+    {
         DWORD status = STILL_ACTIVE;
         if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
             GetExitCodeProcess(pi.hProcess, &status);
@@ -180,6 +192,30 @@ TEST_F(CliInConsoleTest, AScriptTypedAtTheConsoleAndItsChineseResultShowAsTyped)
     EXPECT_EQ(Cli(L"run --create --db data.zep -", console.in, console.out, console.out), 0u);
     const std::string shown = console.shown();
     EXPECT_NE(shown.find("select '测试' as t; 执行成功。\nt\n测试\n"), std::string::npos) << shown;
+}
+
+// Ctrl+C reaches every program of the console, this test too: it goes on.
+BOOL WINAPI KeepRunning(DWORD event)
+{
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+
+TEST_F(CliInConsoleTest, CtrlCWhileAScriptIsTypedRunsNothingAndEndsWithStatus130)
+{
+    SetConsoleCtrlHandler(KeepRunning, TRUE);
+    WriteBytes(dir.file("data.zep"), "");
+    // A whole line typed and read (its echo shows), then Ctrl+C instead of Ctrl+Z.
+    console.type(u"create table t(a);\r");
+    PROCESS_INFORMATION pi = Start(L"run --db data.zep -", console.in, console.out, console.out);
+    ASSERT_TRUE(pi.hProcess);
+    for (int i = 0; i < 3000 && console.shown().find("create table t(a);") == std::string::npos; ++i)
+        Sleep(10);
+    ASSERT_NE(console.shown().find("create table t(a);"), std::string::npos) << console.shown();
+    console.type(u"\x03");
+    EXPECT_EQ(Wait(pi), 130u);
+    SetConsoleCtrlHandler(KeepRunning, FALSE);
+    EXPECT_EQ(ReadBytes(dir.file("data.zep")), "") << "the typed statement ran";
+    EXPECT_EQ(console.shown().find("执行成功"), std::string::npos) << console.shown();
 }
 
 TEST_F(CliInConsoleTest, EachStreamIsDecidedByItself)

@@ -3,6 +3,7 @@
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "CtrlCStop.h"
 #include "TempDir.h"
 #include "Utf8.h"
 
@@ -20,11 +21,11 @@ struct Outcome {
 };
 
 Outcome Cli(std::vector<std::u16string> args, bool showProgress = false,
-            const std::string& input = {})
+            const std::string& input = {}, CtrlCStop* stop = nullptr)
 {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunAcctMgrCli(args, in, out, err, nullptr, showProgress);
+    const int status = RunAcctMgrCli(args, in, out, err, nullptr, showProgress, stop);
     return {status, out.str(), err.str()};
 }
 
@@ -147,6 +148,57 @@ TEST_F(SupportCommands, VerifyShowsProgressOnlyWhenAskedTo)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(ReadBytes(dbFile), bytes);
+}
+
+// Ctrl+C before the work has got far: here already before it starts (as
+// when it ended the console read of a script). The work on a connection
+// while it runs: CtrlC_test with a real signal.
+TEST_F(SupportCommands, CtrlCStopsWithStatus130AndChangesNothing)
+{
+    const struct {
+        std::vector<std::u16string> args;
+        const char* err;
+    } cases[] = {
+        {{u"verify", u"--db", db16()}, "已停止校对账户数据。\n"},
+        {{u"verify", u"--dry-run", u"--db", db16()}, "已停止校对账户数据。\n"},
+        {{u"run", u"--db", db16(), u"-"}, ""},
+    };
+    const std::string rows = Rows(db16());
+    const std::string bytes = ReadBytes(dbFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.args[0] + u" " + c.args[1]));
+        CtrlCStop stop;
+        stop.request();
+        const Outcome r = Cli(c.args, false, "delete from SaleBills", &stop);
+        EXPECT_EQ(r.status, 130);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadBytes(dbFile), bytes);
+    }
+    EXPECT_EQ(Rows(db16()), rows);
+}
+
+TEST(CtrlCStop, InterruptsTheWatchedConnectionAndSaysWhetherAnythingListens)
+{
+    CppSQLite3DB db;
+    db.open(u"");
+    CtrlCStop stop;
+    EXPECT_FALSE(stop.request());  // nothing listens: the program ends
+    EXPECT_TRUE(stop.requested());
+    EXPECT_FALSE(db.isInterrupted());
+    stop.watch(&db);  // a stop made before is passed on
+    EXPECT_TRUE(db.isInterrupted());
+    db.clearInterrupt();
+    EXPECT_TRUE(stop.request());
+    EXPECT_TRUE(db.isInterrupted());
+    stop.watch(nullptr);
+    db.clearInterrupt();
+    EXPECT_FALSE(stop.request());
+    EXPECT_FALSE(db.isInterrupted());
+    EXPECT_FALSE(stop.onlyReadSoFar());
+    stop.setReading(true);
+    EXPECT_TRUE(stop.request());  // a console read ends
+    EXPECT_FALSE(stop.onlyReadSoFar());  // work was done before
 }
 
 TEST(SupportCommandsUsage, ExtraOperandsAndMisplacedOptions)

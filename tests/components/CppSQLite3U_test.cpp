@@ -262,10 +262,13 @@ TEST_F(WrapperTest, InterruptFromAnotherThreadStopsTheRunningStatementWithTheEng
 
 TEST_F(WrapperTest, AnInterruptBeforeALongStatementStopsItTooUntilCleared)
 {
+    // Many seconds' work unless stopped.
+    const char16_t kLong[] = u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                             u"WHERE x < 1e7) SELECT count(*) FROM c";
     // The engine alone forgets an interrupt made between two statements.
     db.interrupt();
-    EXPECT_EQ(MessageOf([&] { db.execDML(kEndless); }), u"interrupted");
-    EXPECT_EQ(MessageOf([&] { db.execQuery(kEndless); }), u"interrupted");
+    EXPECT_EQ(MessageOf([&] { db.execDML(kLong); }), u"interrupted");
+    EXPECT_EQ(MessageOf([&] { db.execQuery(kLong); }), u"interrupted");
     // A short statement still runs: a rollback after a stop must.
     EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM SettleAcct"), 3);
     db.clearInterrupt();

@@ -302,8 +302,8 @@ private:
     size_t m_stopAt;
 };
 
-// Counts without end: only the stop ends it.
-#define ENDLESS u"with recursive c(x) as (select 1 union all select x + 1 from c) "
+// Runs for many seconds unless the stop ends it.
+#define ENDLESS u"with recursive c(x) as (select 1 union all select x + 1 from c where x < 5e6) "
 
 TEST_F(RunScriptTest, AStopEndsTheRunAfterTheCurrentStatementAndSaysHowManyDidNotRun)
 {
