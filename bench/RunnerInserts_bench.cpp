@@ -50,7 +50,10 @@ std::string SmallInsertLine(int n)
            std::to_string(n % 100) + ".25);\r\n";
 }
 
-enum class Kind { Bills, Small };
+// SmallEach: the small statements without BEGIN and COMMIT, each committing
+// by itself on the disk, as a user's script of INSERTs does (the long work
+// that a user may stop).
+enum class Kind { Bills, Small, SmallEach };
 
 struct InsertScript {
     std::u16string text;  // what the runner and the C API get
@@ -65,11 +68,16 @@ const InsertScript& Script(Kind kind, int rows)
         return found->second;
     std::string utf8 = kind == Kind::Bills ? kCreateTable
                                            : "create table t(id integer, name text, price real);\r\n";
-    utf8 += "BEGIN;\r\n";
+    const bool oneTransaction = kind != Kind::SmallEach;
+    if (oneTransaction)
+        utf8 += "BEGIN;\r\n";
     for (int n = 1; n <= rows; ++n)
         utf8 += kind == Kind::Bills ? InsertLine(n) : SmallInsertLine(n);
-    utf8 += "COMMIT;\r\n";
-    const std::string name = (kind == Kind::Bills ? "inserts-" : "small-inserts-") + std::to_string(rows);
+    if (oneTransaction)
+        utf8 += "COMMIT;\r\n";
+    const std::string name = (kind == Kind::Bills ? "inserts-" : kind == Kind::Small ? "small-inserts-"
+                                                                                   : "small-each-") +
+                             std::to_string(rows);
     InsertScript script{FromUtf8(utf8), ScratchDir() / (name + ".sql")};
     WriteBytes(script.file, utf8);
     return scripts.emplace(std::make_pair(kind, rows), std::move(script)).first->second;
@@ -211,6 +219,10 @@ void ProgramCase(benchmark::State& state, Kind kind, int rows, bool acctmgr)
     } sizes[] = {{Kind::Bills, "Runner/Inserts", 50000},
                  {Kind::Bills, "Runner/Inserts", 100000},
                  {Kind::Small, "Runner/SmallInserts", 100000}};
+    // 20,000 commits take some 20 s: one iteration of each program, side by side.
+    const std::string each = "Runner/SmallInsertsEach" + CountName(20000) + "_OnDisk";
+    AddCase(each + "_AcctmgrRun", 1, [](benchmark::State& s) { ProgramCase(s, Kind::SmallEach, 20000, true); });
+    AddCase(each + "_Sqlite3Shell", 1, [](benchmark::State& s) { ProgramCase(s, Kind::SmallEach, 20000, false); });
     for (const auto& size : sizes) {
         const Kind kind = size.kind;
         const int rows = size.rows;

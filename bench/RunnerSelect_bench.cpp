@@ -160,7 +160,8 @@ void ProgramCase(benchmark::State& state, int rows, bool acctmgr)
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    for (int rows : {500000, 1000000}) {
+    // 400,000 rows: the window's long-work case (bench/wine/OutputBench.cpp).
+    for (int rows : {400000, 500000, 1000000}) {
         const std::string name = "Runner/Select" + CountName(rows);
         AddCase(name, 5, [rows](benchmark::State& s) { RunnerCase(s, rows); });
         AddCase(name + "_CApiLimit", 5, [rows](benchmark::State& s) { CApiCase(s, rows); });
