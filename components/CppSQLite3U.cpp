@@ -466,6 +466,7 @@ int CppSQLite3DB::runToEnd(sqlite3_stmt* vm)
 {
     // The message is taken before the statement is released.
     CppSQLite3Query running(m_pDB, vm, false);
+    const LockWaitScope waitOver{*this};
     const int before = sqlite3_total_changes(m_pDB);
     int rc;
     do {
@@ -491,7 +492,6 @@ template <class Char>
 int CppSQLite3DB::execAll(const Char* rest, const Char* end)
 {
     int changes = 0;
-    const LockWaitScope waitOver{*this};
     while (rest < end) {
         sqlite3_stmt* vm = compile(rest, end);
         if (!vm)

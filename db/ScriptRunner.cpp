@@ -240,7 +240,7 @@ bool Runner<Char>::rollBackAfterStop()
         return m_bInTransactionBefore && m_bFailed;
     const char kRollback[] = "ROLLBACK;";
     try {
-        Text::exec(m_db, std::basic_string<Char>(kRollback, kRollback + sizeof kRollback - 1));
+        Text::run(m_db, std::basic_string<Char>(kRollback, kRollback + sizeof kRollback - 1));
     } catch (const CppSQLite3Exception&) {
     }
     return !m_db.inTransaction();
