@@ -159,8 +159,8 @@ TEST_F(SupportCommands, CtrlCStopsWithStatus130AndChangesNothing)
         std::vector<std::u16string> args;
         const char* err;
     } cases[] = {
-        {{u"verify", u"--db", db16()}, "已停止校对账户数据。\n"},
-        {{u"verify", u"--dry-run", u"--db", db16()}, "已停止校对账户数据。\n"},
+        {{u"verify", u"--db", db16()}, "已停止校对账户数据，未更改任何数据。\n"},
+        {{u"verify", u"--dry-run", u"--db", db16()}, "已停止校对账户数据，未更改任何数据。\n"},
         {{u"run", u"--db", db16(), u"-"}, ""},
     };
     const std::string rows = Rows(db16());
