@@ -21,9 +21,18 @@ int OnProgress(void*)
     return ++g_ticks > kTicksPerInput ? 1 : 0;
 }
 
-int OnTrace(unsigned type, void*, void*, void* text)
+int OnProgress(void*);
+
+int OnTrace(unsigned type, void*, void* statement, void* text)
 {
-    if (type == SQLITE_TRACE_STMT && g_tracing)
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    // The wrapper puts its own progress check (its stop) in place of the
+    // budget when it opens a connection: the budget takes it back at each
+    // statement's start.
+    sqlite3_progress_handler(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)), kOpsPerTick,
+                             OnProgress, nullptr);
+    if (g_tracing)
         g_traced.emplace_back(static_cast<const char*>(text));
     return 0;
 }
