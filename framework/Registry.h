@@ -1,4 +1,6 @@
-// Reading the registry (read-only: the system never writes it).
+// Reading the registry (read-only: the system never writes it), in the
+// 32-bit view that 32-bit programs such as the host product and its
+// installer see, from either build of the tool.
 #pragma once
 
 #include <windows.h>

@@ -22,7 +22,12 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/AcctMgr"
 cp "$bin/AcctMgr.exe" "$bin/acctmgr-cli.exe" "$stage/AcctMgr/"
-i686-w64-mingw32-strip "$stage/AcctMgr/AcctMgr.exe" "$stage/AcctMgr/acctmgr-cli.exe"
+# The product is 32-bit; the tests pack the 64-bit build the same way.
+strip=i686-w64-mingw32-strip
+if [[ $(x86_64-w64-mingw32-objdump -f "$bin/AcctMgr.exe" 2>/dev/null) == *"file format pei-x86-64"* ]]; then
+    strip=x86_64-w64-mingw32-strip
+fi
+"$strip" "$stage/AcctMgr/AcctMgr.exe" "$stage/AcctMgr/acctmgr-cli.exe"
 cp -r "$bin/skin2" "$stage/AcctMgr/"
 { printf '\xef\xbb\xbf'; sed 's/\r$//; s/$/\r/' "$readme"; } >"$stage/AcctMgr/ReadMe.txt"
 

@@ -61,7 +61,7 @@ _run_close_tool() {
 run_headless() {
     trap wine_session_stop EXIT
     trap 'exit 130' INT TERM
-    wine_session_start 9>&-
+    wine_session_start "$(wine_main_build)" 9>&-
     screen_light_desktop 9>&-
     _run_window_manager N 9>&-
     demo_install "$DEMO" "$DEMO_MODE" 9>&-

@@ -1,21 +1,43 @@
-# Wine for this project: its own prefix and a session of Xvfb plus one
-# persistent wineserver. Sourced by scripts/with-wine; needs ROOT (the
-# checkout) set.
+# Wine for this project: a prefix of its own for each Windows build, and a
+# session of Xvfb plus one persistent wineserver for each prefix. Sourced by
+# scripts/with-wine and scripts/wine-env; needs ROOT (the checkout) set.
+# The 32-bit build runs in a win32 prefix, the 64-bit one in a win64 prefix
+# of its own (a win32 prefix cannot be reused). Commands run as `wine`,
+# `winepath`, `wineboot` through scripts/lib/wine-bin, which start the loader
+# of the build chosen with wine_use: Debian's `wine` picks the 32-bit loader
+# whenever it is installed, even where it cannot start.
+
+source "$ROOT/scripts/lib/wine-builds.sh"
 
 : "${ACCTMGR_BUILD:=$ROOT/build}"
-export WINEPREFIX="${ACCTMGR_WINEPREFIX:-$ACCTMGR_BUILD/wine-prefix}"
-export WINEARCH=win32
+export ACCTMGR_WINEPREFIX="${ACCTMGR_WINEPREFIX:-$ACCTMGR_BUILD/wine-prefix}"
+export ACCTMGR_WINEPREFIX64="${ACCTMGR_WINEPREFIX64:-$ACCTMGR_BUILD/wine64-prefix}"
 export WINEDEBUG=-all
 # Wine takes its ANSI code page from the locale: the same one everywhere.
 export LANG=C.UTF-8
 unset LC_ALL
 # No Mono/Gecko install prompts, no desktop menu entries of the user's.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+case ":$PATH:" in
+    *":$ROOT/scripts/lib/wine-bin:"*) ;;
+    *) export PATH="$ROOT/scripts/lib/wine-bin:$PATH" ;;
+esac
+
+# wine_use 32|64: what `wine` runs from now on, and in which prefix.
+wine_use() {
+    if [ "$1" = 32 ]; then
+        export WINEPREFIX=$ACCTMGR_WINEPREFIX WINEARCH=win32
+        unset WINELOADER
+    else
+        export WINEPREFIX=$ACCTMGR_WINEPREFIX64 WINEARCH=win64 WINELOADER=$WINE64_LOADER
+    fi
+}
 
 # Bumped whenever the prefix's set-up changes, so old prefixes are remade.
 WINE_PREFIX_REVISION=1
 
 _wine_xvfb_pid=
+_wine_session_builds=()
 
 # UTF-16 hex of a REG_MULTI_SZ value for a .reg file.
 _reg_multi_sz() {
@@ -92,26 +114,53 @@ _wine_start_xvfb() {
     rm -f "$fdfile"
 }
 
-# Xvfb on a free display, the prefix, one persistent wineserver.
+# Creates the prefix of every build that runs here, side by side (each
+# takes 20-30 s the first time).
+_wine_prefixes_ensure() {
+    local bits pids=() status=0 pid
+    for bits in "$@"; do
+        (wine_use "$bits" && wine_prefix_ensure) &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    return $status
+}
+
+# wine_session_start [32|64...]: Xvfb on a free display, the prefixes of the
+# builds named (every one that runs here by default), one persistent
+# wineserver for each; `wine` then runs the first of them.
 wine_session_start() {
+    wine_builds_find
+    # shellcheck disable=SC2206
+    _wine_session_builds=(${@:-$ACCTMGR_WINE_BUILDS})
     _wine_start_xvfb
-    wine_prefix_ensure
-    # The server puts itself in the background once it listens, so the first
-    # test finds it; its output must not hold the caller's pipes open.
-    wineserver -p </dev/null >/dev/null 2>&1
-    # Start the prefix's services now rather than in the first test.
-    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    _wine_prefixes_ensure "${_wine_session_builds[@]}"
+    local bits
+    for bits in "${_wine_session_builds[@]}"; do
+        wine_use "$bits"
+        # The server puts itself in the background once it listens, so the
+        # first test finds it; its output must not hold the caller's pipes open.
+        wineserver -p </dev/null >/dev/null 2>&1
+        # Start the prefix's services now rather than in the first test.
+        wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    done
+    wine_use "${_wine_session_builds[0]}"
 }
 
 # Stops everything the session started, also after a failure.
 wine_session_stop() {
-    wineserver -k >/dev/null 2>&1 || true
-    # Until it has gone: a session started right after would otherwise find
-    # the old server still exiting and fail to start its own.
-    wineserver -w >/dev/null 2>&1 || true
+    local bits
+    for bits in "${_wine_session_builds[@]}"; do
+        wine_use "$bits"
+        wineserver -k >/dev/null 2>&1 || true
+        # Until it has gone: a session started right after would otherwise find
+        # the old server still exiting and fail to start its own.
+        wineserver -w >/dev/null 2>&1 || true
+    done
     if [ -n "$_wine_xvfb_pid" ]; then
         kill "$_wine_xvfb_pid" 2>/dev/null || true
         wait "$_wine_xvfb_pid" 2>/dev/null || true
         _wine_xvfb_pid=
+_wine_session_builds=()
     fi
 }

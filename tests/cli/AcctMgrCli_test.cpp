@@ -328,13 +328,14 @@ TEST_F(AcctMgrCliTest, TheEnginesMemoryDatabaseIsNoAccountSet)
 }
 
 #ifdef _WIN32
-// The host product's uninstall entry, written here as its installer would.
+// The host product's uninstall entry, written here as its 32-bit installer
+// would: in the registry's 32-bit view.
 class HostProductEntry {
 public:
     explicit HostProductEntry(const std::u16string& runAppPath)
     {
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &m_key,
-                        nullptr);
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
+                        nullptr, &m_key, nullptr);
         RegSetValueExW(m_key, L"Run App Path", 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(runAppPath.c_str()),
                        static_cast<DWORD>((runAppPath.size() + 1) * sizeof(wchar_t)));
@@ -342,7 +343,7 @@ public:
     ~HostProductEntry()
     {
         RegCloseKey(m_key);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY, 0);
     }
 
 private:

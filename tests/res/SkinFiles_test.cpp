@@ -69,7 +69,7 @@ TEST(IcoFile, DirectoryAndEntriesCoverTheFile)
     EXPECT_EQ(U16At(b, 0), 0u);
     EXPECT_EQ(U16At(b, 2), 1u) << "icon";
     ASSERT_EQ(U16At(b, 4), sizes.size());
-    std::uint32_t next = 6 + 16 * sizes.size();
+    auto next = static_cast<std::uint32_t>(6 + 16 * sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         SCOPED_TRACE(sizes[i]);
         const std::size_t e = 6 + 16 * i;

@@ -1,5 +1,6 @@
 // The host product's uninstall entry, which tells the tool where the
-// default account set lives: written or removed by a test (Windows only).
+// default account set lives: written or removed by a test (Windows only), in
+// the registry's 32-bit view, as the 32-bit host product's installer does.
 #pragma once
 
 #include <optional>
