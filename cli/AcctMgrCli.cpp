@@ -1,17 +1,18 @@
 #include "AcctMgrCli.h"
 
 #include "AccountSetOpen.h"
+#include "AccountSetPath.h"
 #include "CppSQLite3U.h"
 #include "CtrlCStop.h"
+#include "NewFile.h"
 #include "ProgressLine.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 #include "SupportCommands.h"
 #include "Utf8.h"
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -56,52 +57,106 @@ struct Options {
     bool readOnly() const { return command == u"backup" || command == u"check" || dryRun; }
 };
 
-// Nothing on a usage error.
-std::optional<Options> parse(const std::vector<std::u16string>& args)
+// The options, or the line that names what is wrong (empty when there is
+// no command at all: the usage text says it all).
+struct Parsed {
+    std::optional<Options> options;
+    std::string error;
+};
+
+Parsed Wrong(const std::string& what, std::u16string_view argument = {})
+{
+    return {std::nullopt, what + ToUtf8(argument)};
+}
+
+bool IsCommand(std::u16string_view c)
+{
+    return c == u"run" || c == u"load" || c == u"verify" || c == u"shrink" || c == u"backup" ||
+           c == u"check";
+}
+
+bool Accepts(std::u16string_view command, std::u16string_view option)
+{
+    if (option == u"--db")
+        return command != u"load";
+    if (option == u"--create")
+        return command == u"run";
+    if (option == u"--dry-run")
+        return command == u"verify";
+    return false;
+}
+
+// How many operands the command takes, at least and at most.
+std::pair<size_t, size_t> OperandCount(std::u16string_view command)
+{
+    if (command == u"run" || command == u"load")
+        return {1, 1};
+    if (command == u"backup")
+        return {0, 1};
+    return {0, 0};
+}
+
+Parsed parse(const std::vector<std::u16string>& args)
 {
     if (args.empty())
-        return std::nullopt;
+        return {};
     Options o;
     o.command = args[0];
+    if (!IsCommand(o.command))
+        return Wrong("未知的命令：", o.command);
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--db" && i + 1 < args.size() && !o.db)
-            o.db = args[++i];
-        else if (args[i] == u"--create" && o.command == u"run")
+        const std::u16string& a = args[i];
+        if (a.size() < 2 || a[0] != u'-') {  // "-" is standard input
+            o.operands.push_back(a);
+            continue;
+        }
+        if (a.rfind(u"--db=", 0) == 0)
+            return Wrong("未知的选项：", a + u"（请写成 --db " + a.substr(5) + u"）");
+        if (!Accepts(u"run", a) && !Accepts(u"verify", a))
+            return Wrong("未知的选项：", a);
+        if (!Accepts(o.command, a))
+            return Wrong("命令 " + ToUtf8(o.command) + " 没有选项：", a);
+        if (a == u"--create") {
             o.create = true;
-        else if (args[i] == u"--dry-run" && o.command == u"verify")
+        } else if (a == u"--dry-run") {
             o.dryRun = true;
-        else if (args[i].size() > 1 && args[i][0] == u'-' && args[i] != u"-")
-            return std::nullopt;
-        else
-            o.operands.push_back(args[i]);
+        } else if (o.db) {
+            return Wrong("--db 只能给一次：", *o.db + (i + 1 < args.size() ? u" 和 " + args[i + 1]
+                                                                        : std::u16string()));
+        } else if (i + 1 == args.size()) {
+            return Wrong("--db 后面缺少数据库文件");
+        } else {
+            o.db = args[++i];
+        }
     }
-    const bool hasScript = o.operands.size() == 1;
-    if (o.command == u"run" && hasScript)
-        return o;
-    if (o.command == u"load" && hasScript && !o.db)
-        return o;
-    if ((o.command == u"verify" || o.command == u"shrink" || o.command == u"check") &&
-        o.operands.empty())
-        return o;
-    if (o.command == u"backup" && o.operands.size() <= 1)
-        return o;
-    return std::nullopt;
+    const auto [least, most] = OperandCount(o.command);
+    if (o.operands.size() > most)
+        return Wrong("多余的参数：", o.operands[most]);
+    if (o.operands.size() < least)
+        return Wrong("缺少脚本文件（SCRIPT.sql 或 -）");
+    return {o, {}};
 }
 
 // Standard input in large reads: a character at a time cost a fifth of a
-// run of small statements.
-std::string readAll(std::istream& in)
+// run of small statements. Nothing when it could not be read (the stream
+// went bad: its buffer failed).
+std::optional<std::string> readAll(std::istream& in)
 {
     std::string bytes;
-    std::streambuf* buffer = in.rdbuf();
-    if (!buffer)
-        return bytes;
     std::vector<char> chunk(size_t(1) << 16);
-    std::streamsize got;
-    while ((got = buffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()))) > 0)
-        bytes.append(chunk.data(), static_cast<size_t>(got));
+    do {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bytes.append(chunk.data(), static_cast<size_t>(in.gcount()));
+    } while (in);
+    if (in.bad())
+        return std::nullopt;
     return bytes;
 }
+
+// Thrown when the result text could not be written (the reader of a pipe
+// went away, the disk is full): the statements after it must not run
+// unseen. The runner holds nothing that the unwinding leaves behind.
+struct OutputFailed {};
 
 // The result text as UTF-8, written on as the runner makes it, gathered
 // into writes of some 64 KiB: memory stays flat whatever the size of the
@@ -128,12 +183,16 @@ public:
             m_progress->update(StatementProgressText(number, m_total), ProgressLine::Clock::now());
     }
 
+    // Throws OutputFailed.
     void flush()
     {
         if (m_progress)  // standard output may be the same terminal
             m_progress->clear();
         m_out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        m_out.flush();
         m_bytes.clear();
+        if (!m_out)
+            throw OutputFailed();
     }
 
 private:
@@ -177,6 +236,7 @@ public:
 
 private:
     bool openDatabase(const Options& o);
+    bool createIfMissing(const std::u16string& path, bool& created);
     std::optional<std::string> loadScript(const std::u16string& file);
     int runScript(const Options& o);
     int load(const Options& o);
@@ -216,34 +276,73 @@ bool Cli::openDatabase(const Options& o)
         fail("打开数据库失败！", u"没有指定数据库文件（--db FILE）");
         return false;
     }
-    std::error_code ec;
-    if (o.create && !IsEngineOwnDatabaseName(path) &&
-        !std::filesystem::exists(std::filesystem::path(path), ec)) {
-        // An empty file is an empty database to the engine.
-        std::ofstream created(std::filesystem::path(path), std::ios::binary);
-        if (!created) {
-            fail("打开数据库失败！", u"无法创建文件：" + path);
-            return false;
-        }
+    if (const std::optional<std::u16string> reason = NotAFileReason(path)) {
+        fail("打开数据库失败！", OpenFailureReason(path, *reason));
+        return false;
     }
+    bool created = false;
+    if (o.create && !IsEngineOwnDatabaseName(path) && !createIfMissing(path, created))
+        return false;
     try {
         OpenAccountSet(m_db, path, o.readOnly());
         m_dbPath = path;
         return true;
     } catch (const CppSQLite3Exception& e) {
-        fail("打开数据库失败！", OpenFailureReason(path, e.errorMessage()));
+        if (created) {  // nobody asked for an empty file the engine would not take
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(path), ec);
+        }
+        fail("打开数据库失败！",
+             OpenFailureReason(path, EngineFailureText(e.errorCode(), e.errorMessage())));
         return false;
     }
+}
+
+// An empty file is an empty database to the engine.
+bool Cli::createIfMissing(const std::u16string& path, bool& created)
+{
+    std::error_code ec;
+    if (std::filesystem::symlink_status(std::filesystem::path(path), ec).type() !=
+        std::filesystem::file_type::not_found)
+        return true;
+    // The engine would take it for another database's unfinished transaction.
+    if (IsCompanionFileName(path)) {
+        fail("打开数据库失败！", u"不能创建以 -journal、-wal 或 -shm 结尾的数据库文件：" + path);
+        return false;
+    }
+    switch (CreateNewFile(path)) {
+    case NewFile::Created:
+        created = true;
+        return true;
+    case NewFile::Exists:  // made meanwhile by another program: open it as it is
+        return true;
+    case NewFile::Failed:
+        break;
+    }
+    fail("打开数据库失败！", u"无法创建文件：" + path);
+    return false;
 }
 
 // The script as UTF-8, the form the command line runs it in.
 std::optional<std::string> Cli::loadScript(const std::u16string& file)
 {
     if (file == u"-") {
-        std::string text = ValidUtf8(readAll(m_in));
+        std::optional<std::string> text = readAll(m_in);
+        if (!text) {
+            fail("加载文件失败！", u"无法读取标准输入");
+            return std::nullopt;
+        }
+        // Guessing what other bytes meant would run a different script.
+        if (const size_t bad = FirstInvalidUtf8(*text); bad != std::string::npos) {
+            char where[80];
+            std::snprintf(where, sizeof where, "标准输入不是有效的 UTF-8：字节偏移 %zu（0x%02X）", bad,
+                          static_cast<unsigned>(static_cast<unsigned char>((*text)[bad])));
+            fail("加载文件失败！", FromUtf8(where));
+            return std::nullopt;
+        }
         // Editors on Windows often start UTF-8 with a mark; it is no SQL.
-        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            text.erase(0, 3);
+        if (text->compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text->erase(0, 3);
         return text;
     }
     LoadedScript loaded = LoadScriptFile(file);
@@ -279,8 +378,12 @@ int Cli::runScript(const Options& o)
         Utf8Output output(m_out, progress ? &*progress : nullptr,
                           progress ? CountStatements(*script) : 0);
         const Watching watching(m_stop, m_db);
-        stopped = RunScript(m_db, *script, output);
-        output.flush();
+        try {
+            stopped = RunScript(m_db, *script, output);
+            output.flush();
+        } catch (const OutputFailed&) {
+            return kFailed;  // said by the caller, which sees the stream failed
+        }
     }
     return stopped ? kStopped : kDone;
 }
@@ -342,13 +445,15 @@ int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std
         out << kUsageText;
         return kDone;
     }
-    const std::optional<Options> options = parse(args);
-    if (!options) {
+    const Parsed parsed = parse(args);
+    if (!parsed.options) {
+        if (!parsed.error.empty())
+            err << parsed.error << '\n';
         err << kUsageText;
         return kUsage;
     }
     Cli cli(in, out, err, defaultDb, showProgress, stop);
-    const int status = cli.run(*options);
+    const int status = cli.run(*parsed.options);
     out.flush();
     if (!out) {
         err << "写入输出失败！\n";

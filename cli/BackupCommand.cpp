@@ -9,19 +9,14 @@
 int BackupCommand(CppSQLite3DB& db, const std::u16string& dbPath,
                   const std::optional<std::u16string>& dest, std::ostream& out, std::ostream& err)
 {
-    std::u16string target;
-    if (dest) {
-        target = *dest;
-    } else {
-        const std::time_t now = std::time(nullptr);
-        target = BackupPathFor(dbPath, *std::localtime(&now));
-    }
+    const std::time_t now = std::time(nullptr);
+    std::u16string copy;
     try {
-        BackupToNewFile(db, target);
+        copy = BackupAccountSet(db, dbPath, dest, *std::localtime(&now));
     } catch (const AccountBackupError& e) {
         err << "备份失败！\n" << ToUtf8(e.message()) << '\n';
         return 1;
     }
-    out << ToUtf8(target) << '\n';
+    out << ToUtf8(copy) << '\n';
     return 0;
 }

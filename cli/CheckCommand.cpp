@@ -33,6 +33,16 @@ std::vector<std::u16string> Findings(Look look, const char16_t* cannot)
     }
 }
 
+// What the verification would lack: tables and columns, and tables it
+// writes that are views.
+std::vector<std::u16string> ModelProblems(CppSQLite3DB& db)
+{
+    std::vector<std::u16string> problems = MissingFromModel(ReadModelColumns(db));
+    for (std::u16string& view : WrittenViews(ReadModelViews(db)))
+        problems.push_back(std::move(view));
+    return problems;
+}
+
 }  // namespace
 
 int CheckCommand(CppSQLite3DB& db, std::ostream& out)
@@ -41,7 +51,7 @@ int CheckCommand(CppSQLite3DB& db, std::ostream& out)
         Report(out, Findings([&] { return IntegrityProblems(db); }, u""),
                "数据库完好（integrity_check: ok）。", "数据库已损坏（integrity_check）：");
     const bool complete =
-        Report(out, Findings([&] { return MissingFromModel(ReadModelColumns(db)); }, u"无法读取表结构："),
+        Report(out, Findings([&] { return ModelProblems(db); }, u"无法读取表结构："),
                "校对账户数据所用的表和列齐全。", "缺少校对账户数据所用的表或列：");
     return sound && complete ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // gets UTF-16 through its wide-character calls, so Chinese shows whatever
 // the console's code page; a file, a pipe or a device such as NUL gets the
 // UTF-8 bytes unchanged (binary, so CR LF pass as written), or, when asked,
-// the same text in code page 936.
+// the same text in code page 936; standard input from one is read with
+// ReadFile, so that a failed read is told from the end.
 #pragma once
 
 #include "ConsoleBuf.h"
@@ -37,9 +38,16 @@ public:
 
 private:
     struct ConsoleIn;
+    struct FileIn;
     struct ConsoleOut;
 
+    // Standard input: the console's text, or the bytes of a file or pipe
+    // as they are.
+    static std::istream* chooseIn(std::unique_ptr<ConsoleIn>& console,
+                                  std::unique_ptr<FileIn>& file, CtrlCStop* stop);
+
     std::unique_ptr<ConsoleIn> m_inConsole;
+    std::unique_ptr<FileIn> m_inFile;
     std::unique_ptr<ConsoleOut> m_outConsole;
     std::unique_ptr<ConsoleOut> m_errConsole;
     std::unique_ptr<Cp936Stream> m_outCp936;

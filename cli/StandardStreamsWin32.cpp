@@ -1,5 +1,7 @@
 #include "StandardStreams.h"
 
+#include "ReadBuf.h"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -43,6 +45,17 @@ std::size_t ReadFromConsole(HANDLE h, char16_t* buffer, std::size_t size, CtrlCS
     return read ? got : 0;
 }
 
+// A pipe whose writer closed it ends there; any other failure (a folder, no
+// handle at all) is one.
+std::ptrdiff_t ReadFromFile(HANDLE h, char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    if (ReadFile(h, buffer, static_cast<DWORD>(size), &got, nullptr))
+        return got;
+    const DWORD error = GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
 }  // namespace
 
 struct StandardStreams::ConsoleIn {
@@ -51,6 +64,15 @@ struct StandardStreams::ConsoleIn {
     {
     }
     Utf8InBuf buf;
+    std::istream stream{&buf};
+};
+
+struct StandardStreams::FileIn {
+    explicit FileIn(HANDLE h)
+        : buf([h](char* b, std::size_t n) { return ReadFromFile(h, b, n); })
+    {
+    }
+    ReadBuf buf;
     std::istream stream{&buf};
 };
 
@@ -91,8 +113,20 @@ std::ostream* InCp936(std::ostream* stream, bool console, std::unique_ptr<Cp936S
 
 }  // namespace
 
+std::istream* StandardStreams::chooseIn(std::unique_ptr<ConsoleIn>& console,
+                                        std::unique_ptr<FileIn>& file, CtrlCStop* stop)
+{
+    const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    if (IsConsole(h)) {
+        console = std::make_unique<ConsoleIn>(h, stop);
+        return &console->stream;
+    }
+    file = std::make_unique<FileIn>(h);
+    return &file->stream;
+}
+
 StandardStreams::StandardStreams(bool redirectedCp936, CtrlCStop* stop)
-    : m_in(Choose(STD_INPUT_HANDLE, stdin, std::cin, m_inConsole, stop)),
+    : m_in(chooseIn(m_inConsole, m_inFile, stop)),
       m_out(Choose(STD_OUTPUT_HANDLE, stdout, std::cout, m_outConsole)),
       m_err(Choose(STD_ERROR_HANDLE, stderr, std::cerr, m_errConsole))
 {

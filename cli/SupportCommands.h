@@ -12,8 +12,9 @@
 
 class CtrlCStop;
 
-// Copies the account set at `dbPath` (open as `db`) to `dest`, or beside it
-// with the time stamp; prints the copy's path.
+// Copies the account set at `dbPath` (open as `db`) to `dest`, into the
+// folder `dest` names, or beside it, the last two with the time stamp;
+// prints the copy's path.
 int BackupCommand(CppSQLite3DB& db, const std::u16string& dbPath,
                   const std::optional<std::u16string>& dest, std::ostream& out, std::ostream& err);
 

@@ -4,11 +4,14 @@
 #include "Cp936Output.h"
 #include "CtrlCStop.h"
 #include "EngineSettings.h"
+#include "ReadBuf.h"
 #include "Utf8.h"
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -46,6 +49,17 @@ int main(int argc, char** argv)
 {
     ApplyEngineSettings();
     CatchInterrupt();
+    // A reader that went away (`| head`) is a failed write, reported as
+    // such, not a silent end in the middle of a script.
+    std::signal(SIGPIPE, SIG_IGN);
+    ReadBuf input([](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        ssize_t got;
+        do
+            got = read(0, buffer, size);
+        while (got < 0 && errno == EINTR);
+        return got;
+    });
+    std::istream in(&input);
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(FromUtf8(argv[i]));
@@ -61,5 +75,5 @@ int main(int argc, char** argv)
     }
     // No default account set without the host product's registry. Progress
     // only where someone watches: standard error on a terminal.
-    return RunAcctMgrCli(args, std::cin, *out, *err, nullptr, isatty(2) == 1, &g_stop);
+    return RunAcctMgrCli(args, in, *out, *err, nullptr, isatty(2) == 1, &g_stop);
 }

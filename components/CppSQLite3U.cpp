@@ -41,7 +41,10 @@ constexpr int kProgressSteps = 1000;
         for (const char* p = fallback; *p; ++p)
             text += static_cast<char16_t>(static_cast<unsigned char>(*p));
     }
-    throw CppSQLite3Exception(rc, std::move(text));
+    // The extended code where the connection has it for this error: it
+    // tells, say, a hot journal from any other refused write.
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    throw CppSQLite3Exception((extended & 0xFF) == (rc & 0xFF) ? extended : rc, std::move(text));
 }
 
 // With URI file names on, a picked file named "file:..." must still be a

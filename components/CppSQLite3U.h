@@ -18,6 +18,9 @@ class CppSQLite3Exception {
 public:
     CppSQLite3Exception(int errorCode, std::u16string message);
 
+    // The engine's extended result code (SQLITE_READONLY_ROLLBACK, ...)
+    // where it gave one, else its primary code; the wrapper's own errors
+    // have codes of their own.
     int errorCode() const { return m_nErrCode; }
     const char16_t* errorMessage() const { return m_strErrMess.c_str(); }
 

@@ -151,6 +151,11 @@ void AppendValidUtf8(std::string& out, std::string_view bytes)
     out.append(bytes.data() + run, bytes.size() - run);
 }
 
+size_t FirstInvalidUtf8(std::string_view bytes)
+{
+    return firstInvalid(bytes, 0);
+}
+
 std::string ValidUtf8(std::string bytes)
 {
     if (firstInvalid(bytes, 0) == std::string_view::npos)

@@ -6,6 +6,7 @@
 #include "CppSQLite3U.h"
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,24 @@ private:
 };
 
 // The copy's default name beside the file: the file's own name followed by
-// ".YYYYMMDD-HHMMSS.bak" of `localTime`.
-std::u16string BackupPathFor(std::u16string_view source, const std::tm& localTime);
+// ".YYYYMMDD-HHMMSS.bak" of `localTime`. The `nth` copy of the same second
+// (2, 3, ...) has "-2", "-3", ... before ".bak".
+std::u16string BackupPathFor(std::u16string_view source, const std::tm& localTime, int nth = 1);
+// The same name in `folder`.
+std::u16string BackupPathIn(std::u16string_view folder, std::u16string_view source,
+                            const std::tm& localTime, int nth = 1);
 
-// Copies `source` into the new file `dest`, never over an existing file, and
+// Copies `source` into the new file `dest`, never over an existing file nor
+// under a name the engine keeps beside a database ("-journal", ...), and
 // checks the copy with the engine's integrity check. Throws
-// AccountBackupError, with the copy removed, when any of it fails.
+// AccountBackupError, with the copy removed, when any of it fails; damage
+// found is put down to the source when the source has it too.
 void BackupToNewFile(CppSQLite3DB& source, const std::u16string& dest);
+
+// The copy of `source`, the account set opened from `sourcePath`: into
+// `dest` when that names no folder; else into the folder `dest` names, or
+// beside the account set without one, under the first default name of
+// `localTime`'s second that is free. Returns the copy's path.
+std::u16string BackupAccountSet(CppSQLite3DB& source, const std::u16string& sourcePath,
+                                const std::optional<std::u16string>& dest,
+                                const std::tm& localTime);

@@ -7,19 +7,21 @@ namespace {
 struct ModelTable {
     const char16_t* name;
     std::vector<const char16_t*> columns;
+    bool written;  // the verification inserts or updates its rows
 };
 
 // Every table and column the verification's statements name.
 const std::vector<ModelTable>& VerificationModel()
 {
     static const std::vector<ModelTable> model = {
-        {u"SaleBills", {u"BillDate", u"IsSystem", u"GetAmount"}},
-        {u"PurBills", {u"BillDate", u"IsSystem", u"GetAmount"}},
-        {u"Account", {u"AccountDate", u"InAmount", u"OutAmount", u"ProjectType"}},
+        {u"SaleBills", {u"BillDate", u"IsSystem", u"GetAmount"}, false},
+        {u"PurBills", {u"BillDate", u"IsSystem", u"GetAmount"}, false},
+        {u"Account", {u"AccountDate", u"InAmount", u"OutAmount", u"ProjectType"}, false},
         {u"AccountMonth",
          {u"AccountMonthID", u"Month", u"InAmount", u"OutAmount", u"Balance", u"SettleAcctID",
-          u"SettleAcctName"}},
-        {u"SettleAcct", {u"SettleAcctID", u"CurAmount"}},
+          u"SettleAcctName"},
+         true},
+        {u"SettleAcct", {u"SettleAcctID", u"CurAmount"}, true},
     };
     return model;
 }
@@ -62,6 +64,27 @@ FoundColumns ReadModelColumns(CppSQLite3DB& db)
             found[table.name] = std::move(columns);
     }
     return found;
+}
+
+std::vector<std::u16string> ReadModelViews(CppSQLite3DB& db)
+{
+    std::vector<std::u16string> views;
+    for (const ModelTable& table : VerificationModel()) {
+        const std::u16string sql = u"select 1 from sqlite_master where type = 'view' and name = '" +
+                                   std::u16string(table.name) + u"' collate nocase;";
+        if (!db.execQuery(sql.c_str()).eof())
+            views.emplace_back(table.name);
+    }
+    return views;
+}
+
+std::vector<std::u16string> WrittenViews(const std::vector<std::u16string>& views)
+{
+    std::vector<std::u16string> problems;
+    for (const ModelTable& table : VerificationModel())
+        if (table.written && std::find(views.begin(), views.end(), table.name) != views.end())
+            problems.push_back(u"表 " + std::u16string(table.name) + u" 是视图（校对账户数据要写入它，需要表）");
+    return problems;
 }
 
 std::vector<std::u16string> MissingFromModel(const FoundColumns& found)

@@ -18,6 +18,12 @@ std::vector<std::u16string> IntegrityProblems(CppSQLite3DB& db);
 using FoundColumns = std::map<std::u16string, std::vector<std::u16string>>;
 FoundColumns ReadModelColumns(CppSQLite3DB& db);
 
+// The model's tables that the database has as views, by the model's names.
+std::vector<std::u16string> ReadModelViews(CppSQLite3DB& db);
+// Those of `views` that the verification writes, which must be tables: "表
+// NAME 是视图（...）" for each, in the model's order.
+std::vector<std::u16string> WrittenViews(const std::vector<std::u16string>& views);
+
 // What the model needs and `found` lacks, in the model's order: "表 NAME" for
 // a missing table, "列 TABLE.COLUMN" for a missing column. Column names
 // compare as the engine compares them, ignoring the case of A-Z.

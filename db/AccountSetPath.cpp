@@ -1,0 +1,51 @@
+#include "AccountSetPath.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace {
+
+char16_t FoldCase(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool EndsWithFolded(std::u16string_view text, std::u16string_view lowerSuffix)
+{
+    if (text.size() < lowerSuffix.size())
+        return false;
+    text.remove_prefix(text.size() - lowerSuffix.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (FoldCase(text[i]) != lowerSuffix[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool IsCompanionFileName(std::u16string_view path)
+{
+    for (std::u16string_view suffix : {u"-journal", u"-wal", u"-shm"})
+        if (EndsWithFolded(path, suffix))
+            return true;
+    return false;
+}
+
+std::u16string EngineFailureText(int errorCode, std::u16string_view engineMessage)
+{
+    // Reading it would mean rolling that transaction back first, which a
+    // connection that only reads may not do.
+    if (errorCode == SQLITE_READONLY_ROLLBACK)
+        return u"文件有未完成的事务（写入它的程序没有正常结束）；"
+               u"下次以写方式打开它时，该事务将被回滚。";
+    return std::u16string(engineMessage);
+}
+
+std::optional<std::u16string> NotAFileReason(const std::u16string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(path), ec))
+        return u"这是文件夹，不是数据库文件";
+    return std::nullopt;
+}
