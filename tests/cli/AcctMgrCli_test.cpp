@@ -1,6 +1,8 @@
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "CurrentFolder.h"
+#include "ReadBuf.h"
 #include "TempDir.h"
 #include "Utf8.h"
 
@@ -96,6 +98,111 @@ TEST_F(AcctMgrCliTest, RunFromStandardInputTakesTheTextAsItStands)
                      "-- end\nselect x from nosuch;执行失败。原因：no such table: nosuch \r\n");
 }
 
+// What the script's statements left in t, for telling whether any ran.
+std::string RowsOfT(const std::u16string& db)
+{
+    return Cli({u"run", u"--db", db, u"-"}, "select a, b from t").out;
+}
+
+TEST_F(AcctMgrCliTest, StandardInputThatCannotBeReadIsALoadFailure)
+{
+    const std::string before = RowsOfT(db16());
+    ReadBuf failing([](char*, std::size_t) -> std::ptrdiff_t { return -1; });
+    std::istream in(&failing);
+    std::ostringstream out, err;
+    const int status =
+        RunAcctMgrCli({u"run", u"--db", db16(), u"-"}, in, out, err, nullptr, false);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "加载文件失败！\n无法读取标准输入\n");
+    EXPECT_EQ(RowsOfT(db16()), before);
+}
+
+TEST(ReadBuf, AFailedReadMakesTheStreamBadTheEndDoesNot)
+{
+    std::string input = "select 1;";
+    ReadBuf ends([&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        const std::size_t n = std::min(size, input.size());
+        input.copy(buffer, n);
+        input.erase(0, n);
+        return static_cast<std::ptrdiff_t>(n);
+    });
+    std::istream whole(&ends);
+    char text[32] = {};
+    whole.read(text, sizeof text);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(whole.gcount())), "select 1;");
+    EXPECT_TRUE(whole.eof());
+    EXPECT_FALSE(whole.bad());
+
+    int reads = 0;
+    ReadBuf failsLater([&](char* buffer, std::size_t) -> std::ptrdiff_t {
+        if (reads++ > 0)
+            return -1;
+        buffer[0] = 's';
+        return 1;
+    });
+    std::istream cut(&failsLater);
+    cut.read(text, sizeof text);
+    EXPECT_TRUE(cut.bad());
+}
+
+TEST_F(AcctMgrCliTest, InvalidUtf8OnStandardInputIsRefusedWithItsOffsetAndNothingRuns)
+{
+    const std::string before = RowsOfT(db16());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"insert into t values(5, 'x'); select '\xFF'", "字节偏移 38（0xFF）"},
+        {"\x80insert into t values(5, 'x')", "字节偏移 0（0x80）"},
+        {"insert into t values(5, '\xE7\x94')", "字节偏移 25（0xE7）"},        // cut short
+        {"insert into t values(5, '\xC0\xAF')", "字节偏移 25（0xC0）"},        // overlong
+        {"insert into t values(5, '\xED\xA0\x80')", "字节偏移 25（0xED）"},  // a surrogate
+        {"\xEF\xBB\xBFinsert into t values(5, '甲\xB2\xE2')", "字节偏移 31（0xB2）"},
+    };
+    for (const auto& [input, where] : cases) {
+        const Outcome r = Cli({u"run", u"--db", db16(), u"-"}, input);
+        EXPECT_EQ(r.status, 1) << where;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "加载文件失败！\n标准输入不是有效的 UTF-8：" + where + "\n");
+    }
+    EXPECT_EQ(RowsOfT(db16()), before);
+}
+
+// Takes `room` bytes, then fails every write: a pipe whose reader went away.
+class ClosedAfter : public std::streambuf {
+public:
+    explicit ClosedAfter(size_t room) : m_room(room) {}
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        const std::streamsize taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(m_room));
+        m_room -= static_cast<size_t>(taken);
+        return taken;
+    }
+    int_type overflow(int_type c) override
+    {
+        return xsputn(nullptr, 1) == 1 ? traits_type::not_eof(c) : traits_type::eof();
+    }
+
+private:
+    size_t m_room;
+};
+
+TEST_F(AcctMgrCliTest, AClosedOutputIsAFailedWriteAndNoStatementRunsAfterIt)
+{
+    // Far more result text than one write: the failure shows in the middle.
+    const std::string script =
+        "select * from (with recursive n(i) as (select 1 union all select i + 1 from n"
+        " where i < 100000) select i from n); insert into t values(99, 'after');";
+    ClosedAfter closed(100);
+    std::ostream out(&closed);
+    std::istringstream in(script);
+    std::ostringstream err;
+    const int status = RunAcctMgrCli({u"run", u"--db", db16(), u"-"}, in, out, err, nullptr, false);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "写入输出失败！\n");
+    EXPECT_EQ(RowsOfT(db16()), "select a, b from t; 执行成功。\r\na b \r\n1 甲 \r\n");
+}
+
 TEST_F(AcctMgrCliTest, ProgressGoesOnlyToATerminalsStandardErrorAndIsWiped)
 {
     // Enough statements to take longer than one progress interval.
@@ -137,6 +244,31 @@ TEST_F(AcctMgrCliTest, OnlyRunWithCreateMakesAMissingDatabase)
     EXPECT_EQ(Cli({u"run", u"--db", fresh, u"-"}, "select count(*) from x").out,
               "select count(*) from x; 执行成功。\r\ncount(*) \r\n0 \r\n");
 }
+
+TEST_F(AcctMgrCliTest, CreateMakesAFileEvenForTheEnginesSpecialNames)
+{
+    CurrentFolder here(dir.path());
+    Outcome r = Cli({u"run", u"--create", u"--db", u":memory:", u"-"}, "create table x(a)");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Cli({u"run", u"--db", u":memory:", u"-"}, "select count(*) from x");
+    EXPECT_EQ(r.out, "select count(*) from x; 执行成功。\r\ncount(*) \r\n0 \r\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{":memory:", "data.zep"}));
+}
+
+#ifndef _WIN32
+// The engine takes no path of more than 512 bytes here (on Windows it does).
+TEST_F(AcctMgrCliTest, CreateLeavesNoFileWhereTheEngineRefusesThePath)
+{
+    const std::string part(200, 'd');
+    const std::filesystem::path deep = dir.path() / part / part;
+    std::filesystem::create_directories(deep);
+    const std::filesystem::path file = deep / (part + ".db");
+    const Outcome r = Cli({u"run", u"--create", u"--db", file.u16string(), u"-"}, "create table x(a)");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "打开数据库失败！\n" + file.u8string() + ": unable to open database file\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+#endif
 
 TEST_F(AcctMgrCliTest, ANonDatabaseFileFailsToOpenAndStaysAsItWas)
 {
@@ -233,24 +365,27 @@ TEST_F(AcctMgrCliTest, AVerificationThatWouldFloodTheMonthsWritesNothingAndSaysW
     EXPECT_EQ(ReadBytes(dbFile), bytes);
 }
 
-TEST(AcctMgrCli, UsageErrors)
+TEST(AcctMgrCli, UsageErrorsNameTheWrongArgumentBeforeTheUsage)
 {
-    const std::vector<std::vector<std::u16string>> cases = {
-        {},
-        {u"frobnicate"},
-        {u"run", u"--db", u"x.db"},
-        {u"run", u"--db"},
-        {u"run", u"a.sql", u"b.sql"},
-        {u"run", u"--db", u"x.db", u"--db", u"y.db", u"a.sql"},
-        {u"load", u"--db", u"x.db", u"a.sql"},
-        {u"verify", u"--create"},
-        {u"shrink", u"extra"},
-        {u"verify", u"--bogus"},
+    const std::vector<std::pair<std::vector<std::u16string>, std::string>> cases = {
+        {{}, ""},
+        {{u"frobnicate"}, "未知的命令：frobnicate\n"},
+        {{u"run", u"--db", u"x.db"}, "缺少脚本文件（SCRIPT.sql 或 -）\n"},
+        {{u"run", u"--db"}, "--db 后面缺少数据库文件\n"},
+        {{u"run", u"a.sql", u"b.sql"}, "多余的参数：b.sql\n"},
+        {{u"run", u"--db", u"x.db", u"--db", u"y.db", u"a.sql"}, "--db 只能给一次：x.db 和 y.db\n"},
+        {{u"run", u"--db=x.db", u"a.sql"}, "未知的选项：--db=x.db（请写成 --db x.db）\n"},
+        {{u"load", u"--db", u"x.db", u"a.sql"}, "命令 load 没有选项：--db\n"},
+        {{u"verify", u"--create"}, "命令 verify 没有选项：--create\n"},
+        {{u"shrink", u"extra"}, "多余的参数：extra\n"},
+        {{u"verify", u"--bogus"}, "未知的选项：--bogus\n"},
+        {{u"run", u"-x", u"a.sql"}, "未知的选项：-x\n"},
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, said] : cases) {
         const Outcome r = Cli(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.rfind("usage: acctmgr", 0), 0u);
+        EXPECT_EQ(r.status, 2) << said;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(said + "usage: acctmgr", 0), 0u) << r.err;
     }
     EXPECT_EQ(Cli({u"--help"}).status, 0);
 }

@@ -1,14 +1,17 @@
 // acctmgr backup, verify --dry-run, check and the verification's progress,
 // as support staff run them.
+#include "AccountBackup.h"
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
 #include "CtrlCStop.h"
+#include "CurrentFolder.h"
 #include "TempDir.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <regex>
 #include <sstream>
 
@@ -90,6 +93,158 @@ TEST_F(SupportCommands, BackupGoesBesideTheFileWithATimeStampOrToDest)
     EXPECT_EQ(ReadBytes(dir.file("copy.bak")), "older");
 }
 
+TEST_F(SupportCommands, DestAndDbAreAlwaysFilesNeverTheEnginesSpecialNames)
+{
+    CurrentFolder here(dir.path());
+    Outcome r = Cli({u"check", u"--db", u":memory:"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");  // not the check of an empty database in memory
+    EXPECT_EQ(r.err, "打开数据库失败！\n:memory:: unable to open database file\n");
+
+    r = Cli({u"backup", u"--db", db16(), u":memory:"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ":memory:\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{":memory:", "data.zep"}));
+    EXPECT_EQ(Rows(u":memory:"), Rows(db16()));
+    r = Cli({u"check", u"--db", u":memory:"});
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST_F(SupportCommands, ABackupNeverTakesTheNameOfTheEnginesJournals)
+{
+    for (const char16_t* suffix : {u"-journal", u"-wal", u"-shm", u"-JOURNAL"}) {
+        const std::u16string dest = db16() + suffix;
+        const Outcome r = Cli({u"backup", u"--db", db16(), dest});
+        EXPECT_EQ(r.status, 1) << ToUtf8(suffix);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "备份失败！\n备份文件名不能以 -journal、-wal 或 -shm 结尾"
+                         "（数据库引擎把这样的文件当作另一数据库的日志）：" +
+                             ToUtf8(dest) + "\n");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    }
+    // Read-only commands still read the account set itself.
+    EXPECT_EQ(Cli({u"check", u"--db", db16()}).status, 0);
+
+    const Outcome r = Cli({u"run", u"--create", u"--db", db16() + u"-wal", u"-"}, false,
+                          "create table x(a)");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "打开数据库失败！\n不能创建以 -journal、-wal 或 -shm 结尾的数据库文件：" +
+                         ToUtf8(db16()) + "-wal\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+}
+
+TEST_F(SupportCommands, BackupIntoAFolderTakesTheFirstFreeNameOfItsSecond)
+{
+    const std::filesystem::path folder = dir.file("备份");
+    std::filesystem::create_directory(folder);
+    // Copies of this second and of the next few are there already.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 5; ++t)
+        WriteBytes(std::filesystem::path(BackupPathIn(folder.u16string(), db16(), *std::localtime(&t))),
+                   "older");
+
+    const Outcome r = Cli({u"backup", u"--db", db16(), folder.u16string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = r.out.substr(0, r.out.size() - 1);
+    EXPECT_TRUE(std::regex_match(printed, std::regex(".*data\\.zep\\.[0-9]{8}-[0-9]{6}-2\\.bak")))
+        << r.out;
+    EXPECT_EQ(printed.rfind(ToUtf8(folder.u16string()), 0), 0u) << printed;
+    EXPECT_EQ(Rows(FromUtf8(printed)), Rows(db16()));
+    size_t older = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        older += entry.path().u8string() != printed && ReadBytes(entry.path()) == "older";
+    EXPECT_EQ(older, 5u);
+}
+
+TEST_F(SupportCommands, DamageInTheSourceIsReportedAsTheSources)
+{
+    Exec(dbFile, u"vacuum;"
+                 u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                 u" insert into SaleBills select printf('2010-06-15 %.200c', 'x'), 0, i from n;");
+    std::string bytes = ReadBytes(dbFile);
+    const size_t page = 4096;
+    ASSERT_GT(bytes.size(), 12 * page);
+    bytes.replace(bytes.size() - 8 * page, 4 * page, std::string(4 * page, '\0'));
+    WriteBytes(dbFile, bytes);
+
+    const Outcome r = Cli({u"backup", u"--db", db16(), dir.file("copy.bak").u16string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("备份失败！\n源数据库已损坏", 0), 0u) << r.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+}
+
+// A writer that ended in the middle of its transaction: the file and its
+// journal as it left them (copied while the transaction is open, so that
+// no writer's lock is beside the copy).
+void LeaveAnUnfinishedTransaction(const std::filesystem::path& from,
+                                  const std::filesystem::path& to)
+{
+    CppSQLite3DB writer;
+    writer.open(from.u16string().c_str());
+    // A small cache makes the engine write changed pages into the file
+    // before the commit, as a large transaction does.
+    writer.execDML(u"pragma cache_size = 1; begin;"
+                   u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)"
+                   u" insert into SaleBills select printf('2024-05-01 %.200c', 'x'), 0, i from n;"
+                   u"update AccountMonth set Balance = -1;");
+    std::filesystem::copy_file(from, to);
+    std::filesystem::copy_file(from.u8string() + "-journal", to.u8string() + "-journal");
+    writer.execDML(u"rollback;");
+}
+
+TEST_F(SupportCommands, AnUnfinishedTransactionIsNamedAndReadingCommandsWriteNothing)
+{
+    const std::filesystem::path file = dir.file("killed.zep");
+    LeaveAnUnfinishedTransaction(dbFile, file);
+    const std::string bytes = ReadBytes(file), journal = ReadBytes(file.u8string() + "-journal");
+    const std::vector<std::string> names = dir.names();
+    ASSERT_EQ(names, (std::vector<std::string>{"data.zep", "killed.zep", "killed.zep-journal"}));
+
+    const std::vector<std::vector<std::u16string>> reading = {
+        {u"check", u"--db", file.u16string()},
+        {u"backup", u"--db", file.u16string()},
+        {u"backup", u"--db", file.u16string(), dir.file("copy.bak").u16string()},
+        {u"verify", u"--dry-run", u"--db", file.u16string()},
+    };
+    for (const auto& args : reading) {
+        const Outcome r = Cli(args);
+        EXPECT_EQ(r.status, 1) << ToUtf8(args[0]);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "打开数据库失败！\n" + file.u8string() +
+                             ": 文件有未完成的事务（写入它的程序没有正常结束）；"
+                             "下次以写方式打开它时，该事务将被回滚。\n");
+        EXPECT_EQ(ReadBytes(file), bytes);
+        EXPECT_EQ(ReadBytes(file.u8string() + "-journal"), journal);
+        EXPECT_EQ(dir.names(), names);
+    }
+
+    // As said: the next open for writing rolls it back.
+    EXPECT_EQ(Rows(file.u16string()), Rows(db16()));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.zep", "killed.zep"}));
+}
+
+TEST_F(SupportCommands, AFolderGivenAsTheAccountSetIsNamedAsOne)
+{
+    const std::u16string folder = dir.path().u16string();
+    const std::string said = "打开数据库失败！\n" + ToUtf8(folder) + ": 这是文件夹，不是数据库文件\n";
+    const std::vector<std::vector<std::u16string>> commands = {
+        {u"run", u"--db", folder, u"-"},
+        {u"run", u"--create", u"--db", folder, u"-"},
+        {u"verify", u"--db", folder},
+        {u"verify", u"--dry-run", u"--db", folder},
+        {u"shrink", u"--db", folder},
+        {u"backup", u"--db", folder},
+        {u"check", u"--db", folder},
+    };
+    for (const auto& args : commands) {
+        const Outcome r = Cli(args, false, "select 1");
+        EXPECT_EQ(r.status, 1) << ToUtf8(args[0]);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, said) << ToUtf8(args[0]);
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+}
+
 TEST_F(SupportCommands, DryRunPrintsWhatVerifyThenWritesAndTouchesNothing)
 {
     const std::string bytes = ReadBytes(dbFile);
@@ -129,6 +284,18 @@ TEST_F(SupportCommands, CheckNamesWhatIsWrong)
                      "缺少校对账户数据所用的表或列：\n"
                      "  表 PurBills\n  列 Account.ProjectType\n  表 AccountMonth\n  表 SettleAcct\n");
     EXPECT_EQ(ReadBytes(dir.file("old.zep")), bytes);
+
+    // The verification writes AccountMonth and SettleAcct: views will not do.
+    Make(dir.file("views.zep"), kAccountTables);
+    Exec(dir.file("views.zep"),
+         u"alter table AccountMonth rename to Months;"
+         u"create view AccountMonth as select * from Months;"
+         u"create view SaleBillsView as select * from SaleBills;");
+    r = Cli({u"check", u"--db", dir.file("views.zep").u16string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "数据库完好（integrity_check: ok）。\n"
+                     "缺少校对账户数据所用的表或列：\n"
+                     "  表 AccountMonth 是视图（校对账户数据要写入它，需要表）\n");
 
     WriteBytes(dir.file("notes.zep"), "这不是数据库");
     r = Cli({u"check", u"--db", dir.file("notes.zep").u16string()});
@@ -203,17 +370,17 @@ TEST(CtrlCStop, InterruptsTheWatchedConnectionAndSaysWhetherAnythingListens)
 
 TEST(SupportCommandsUsage, ExtraOperandsAndMisplacedOptions)
 {
-    const std::vector<std::vector<std::u16string>> cases = {
-        {u"backup", u"a.bak", u"b.bak"},
-        {u"check", u"extra"},
-        {u"check", u"--dry-run"},
-        {u"shrink", u"--dry-run"},
-        {u"backup", u"--dry-run"},
+    const std::vector<std::pair<std::vector<std::u16string>, std::string>> cases = {
+        {{u"backup", u"a.bak", u"b.bak"}, "多余的参数：b.bak"},
+        {{u"check", u"extra"}, "多余的参数：extra"},
+        {{u"check", u"--dry-run"}, "命令 check 没有选项：--dry-run"},
+        {{u"shrink", u"--dry-run"}, "命令 shrink 没有选项：--dry-run"},
+        {{u"backup", u"--dry-run"}, "命令 backup 没有选项：--dry-run"},
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, said] : cases) {
         const Outcome r = Cli(args);
         EXPECT_EQ(r.status, 2) << ToUtf8(args[0]);
-        EXPECT_EQ(r.err.rfind("usage: acctmgr", 0), 0u);
+        EXPECT_EQ(r.err.rfind(said + "\nusage: acctmgr", 0), 0u) << r.err;
     }
 }
 

@@ -164,6 +164,84 @@ TEST(BackupPathFor, TheFilesOwnNameAndTheLocalTime)
               "D:\\账套\\data.zep.20260105-090703.bak");
     EXPECT_EQ(ToUtf8(BackupPathFor(u"books", LocalTime(2026, 12, 31, 23, 59, 59))),
               "books.20261231-235959.bak");
+    EXPECT_EQ(ToUtf8(BackupPathFor(u"books", LocalTime(2026, 12, 31, 23, 59, 59), 2)),
+              "books.20261231-235959-2.bak");
+    EXPECT_EQ(ToUtf8(BackupPathFor(u"books", LocalTime(2026, 12, 31, 23, 59, 59), 12)),
+              "books.20261231-235959-12.bak");
+}
+
+TEST(BackupPathIn, TheSameNameInAnotherFolder)
+{
+#ifdef _WIN32
+    EXPECT_EQ(ToUtf8(BackupPathIn(u"E:\\备份", u"D:\\账套\\data.zep", LocalTime(2026, 1, 5, 9, 7, 3))),
+              "E:\\备份\\data.zep.20260105-090703.bak");
+    EXPECT_EQ(ToUtf8(BackupPathIn(u"E:\\备份\\", u"D:/账套/data.zep", LocalTime(2026, 1, 5, 9, 7, 3), 3)),
+              "E:\\备份\\data.zep.20260105-090703-3.bak");
+#else
+    EXPECT_EQ(ToUtf8(BackupPathIn(u"/srv/备份", u"/srv/账套/data.zep", LocalTime(2026, 1, 5, 9, 7, 3))),
+              "/srv/备份/data.zep.20260105-090703.bak");
+    EXPECT_EQ(ToUtf8(BackupPathIn(u"备份/", u"data.zep", LocalTime(2026, 1, 5, 9, 7, 3), 3)),
+              "备份/data.zep.20260105-090703-3.bak");
+#endif
+}
+
+TEST_F(SupportTools, DefaultNamedCopiesOfOneSecondEachGetANameOfTheirOwn)
+{
+    const std::tm t = LocalTime(2026, 1, 5, 9, 7, 3);
+    const std::u16string folder = dir.file("备份").u16string();
+    fs::create_directory(folder);
+    const std::u16string intoFolder[] = {BackupAccountSet(source, books.u16string(), folder, t),
+                                         BackupAccountSet(source, books.u16string(), folder, t)};
+    EXPECT_EQ(intoFolder[0], BackupPathIn(folder, books.u16string(), t));
+    EXPECT_EQ(intoFolder[1], BackupPathIn(folder, books.u16string(), t, 2));
+    const std::u16string beside[] = {BackupAccountSet(source, books.u16string(), std::nullopt, t),
+                                     BackupAccountSet(source, books.u16string(), std::nullopt, t)};
+    EXPECT_EQ(beside[0], BackupPathFor(books.u16string(), t));
+    EXPECT_EQ(beside[1], BackupPathFor(books.u16string(), t, 2));
+    for (const std::u16string& copy : {intoFolder[0], intoFolder[1], beside[0], beside[1]})
+        EXPECT_EQ(ContentOf(copy), ContentOf(books)) << ToUtf8(copy);
+
+    // A named file is still never written over.
+    EXPECT_EQ(Backup(fs::path(beside[0])), "备份文件已存在：" + ToUtf8(beside[0]));
+}
+
+TEST_F(SupportTools, ABackupNeverTakesTheNameOfADatabasesJournal)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm", "-Journal"}) {
+        const fs::path dest = books.u8string() + suffix;
+        const std::optional<std::string> failure = Backup(dest);
+        ASSERT_NE(failure, std::nullopt) << suffix;
+        EXPECT_EQ(*failure, "备份文件名不能以 -journal、-wal 或 -shm 结尾"
+                            "（数据库引擎把这样的文件当作另一数据库的日志）：" +
+                                dest.u8string());
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    EXPECT_EQ(IntegrityOf(books), "ok");
+}
+
+TEST_F(SupportTools, DamageInTheSourceIsPutDownToTheSource)
+{
+    const fs::path damaged = dir.file("damaged.zep");
+    ExecFile(damaged, "pragma page_size=4096;"
+                      "create table SaleBills(BillDate, IsSystem, GetAmount);"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200)"
+                      " insert into SaleBills select printf('2010-06-15 %.200c', 'x'), 0, i from n;");
+    std::string bytes = ReadBytes(damaged);
+    bytes.replace(bytes.size() - 8 * 4096, 4 * 4096, std::string(4 * 4096, '\0'));
+    WriteBytes(damaged, bytes);
+
+    CppSQLite3DB db;
+    db.openReadOnly(damaged.u16string().c_str());
+    std::optional<std::string> failure;
+    try {
+        BackupToNewFile(db, dir.file("copy.bak").u16string());
+    } catch (const AccountBackupError& e) {
+        failure = ToUtf8(e.message());
+    }
+    ASSERT_NE(failure, std::nullopt);
+    EXPECT_EQ(failure->rfind("源数据库已损坏", 0), 0u) << *failure;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"damaged.zep", "data.zep"}));
+    EXPECT_EQ(ReadBytes(damaged), bytes);
 }
 
 // ---------------------------------------------------------------------------

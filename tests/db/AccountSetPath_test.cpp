@@ -1,0 +1,71 @@
+// The rules for naming account-set files: always files, never a companion
+// file of another database, and what a failed open means.
+#include "AccountSetPath.h"
+#include "NewFile.h"
+#include "TempDir.h"
+#include "Utf8.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+TEST(AsEngineFilePath, TheEnginesSpecialNamesBecomeFilesInTheCurrentFolder)
+{
+    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+        {u":memory:", u"./:memory:"},
+        {u"file:copy.bak", u"./file:copy.bak"},
+        {u"FILE:copy.bak?mode=memory", u"./FILE:copy.bak?mode=memory"},
+        {u"data.zep", u"data.zep"},
+        {u"/tmp/:memory:", u"/tmp/:memory:"},
+        {u"D:\\账套\\data.zep", u"D:\\账套\\data.zep"},
+        {u":memory:x", u":memory:x"},  // only the exact name is special
+        {u"profile:x", u"profile:x"},
+    };
+    for (const auto& [path, engine] : cases)
+        EXPECT_EQ(ToUtf8(AsEngineFilePath(path)), ToUtf8(engine)) << ToUtf8(path);
+}
+
+TEST(IsCompanionFileName, TheNamesTheEngineGivesItsJournalsInAnyCase)
+{
+    for (const char16_t* name : {u"a.zep-journal", u"a.zep-wal", u"a.zep-shm", u"A.ZEP-JOURNAL",
+                                 u"D:\\x\\data.zep-Wal", u"-shm"})
+        EXPECT_TRUE(IsCompanionFileName(name)) << ToUtf8(name);
+    for (const char16_t* name : {u"a.zep", u"a.zep-journal.bak", u"journal", u"a.wal", u"a-sh",
+                                 u"a.zep.20260105-090703.bak"})
+        EXPECT_FALSE(IsCompanionFileName(name)) << ToUtf8(name);
+}
+
+TEST(OpenFailureReason, AnUnfinishedTransactionIsNamedElseTheEngineSpeaks)
+{
+    EXPECT_EQ(ToUtf8(OpenFailureReason(SQLITE_READONLY_ROLLBACK, u"attempt to write a readonly database")),
+              "文件有未完成的事务（写入它的程序没有正常结束）；下次以写方式打开它时，该事务将被回滚。");
+    EXPECT_EQ(ToUtf8(OpenFailureReason(SQLITE_READONLY, u"attempt to write a readonly database")),
+              "attempt to write a readonly database");
+    EXPECT_EQ(ToUtf8(OpenFailureReason(SQLITE_NOTADB, u"file is not a database")),
+              "file is not a database");
+}
+
+TEST(NotAFileReason, AFolderIsNamedAnythingElseIsTheEnginesToJudge)
+{
+    TempDir dir;
+    WriteBytes(dir.file("data.zep"), "");
+    EXPECT_EQ(NotAFileReason(dir.path().u16string()), u"这是文件夹，不是数据库文件");
+    EXPECT_EQ(NotAFileReason(dir.file("data.zep").u16string()), std::nullopt);
+    EXPECT_EQ(NotAFileReason(dir.file("missing.zep").u16string()), std::nullopt);
+}
+
+TEST(CreateNewFile, OnlyWhereNothingIs)
+{
+    TempDir dir;
+    const std::u16string fresh = dir.file("new.zep").u16string();
+    EXPECT_EQ(CreateNewFile(fresh), NewFile::Created);
+    EXPECT_EQ(ReadBytes(dir.file("new.zep")), "");
+    WriteBytes(dir.file("new.zep"), "kept");
+    EXPECT_EQ(CreateNewFile(fresh), NewFile::Exists);
+    EXPECT_EQ(ReadBytes(dir.file("new.zep")), "kept");
+    EXPECT_EQ(CreateNewFile(dir.path().u16string()), NewFile::Exists);
+    EXPECT_EQ(CreateNewFile((dir.file("no such folder") / "x.zep").u16string()), NewFile::Failed);
+}
+
+}  // namespace
