@@ -140,8 +140,7 @@ TEST_F(SupportCommands, BackupIntoAFolderTakesTheFirstFreeNameOfItsSecond)
     // Copies of this second and of the next few are there already.
     const std::time_t now = std::time(nullptr);
     for (std::time_t t = now; t < now + 5; ++t)
-        WriteBytes(std::filesystem::path(BackupPathIn(folder.u16string(), db16(), *std::localtime(&t))),
-                   "older");
+        WriteBytes(BackupPathFor((folder / "data.zep").u16string(), *std::localtime(&t)), "older");
 
     const Outcome r = Cli({u"backup", u"--db", db16(), folder.u16string()});
     EXPECT_EQ(r.status, 0) << r.err;
