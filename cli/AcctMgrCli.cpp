@@ -16,6 +16,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,8 +39,9 @@ const char kUsageText[] =
     "verify  rebuilds AccountMonth and the cash account's current amount\n"
     "        (--dry-run: on a private copy, printing what it would change)\n"
     "shrink  runs VACUUM on the database\n"
-    "backup  copies the database while it may be in use, to DEST or beside it\n"
-    "        as FILE.YYYYMMDD-HHMMSS.bak, and checks the copy\n"
+    "backup  copies the database while it may be in use, to the file DEST, or\n"
+    "        into the folder DEST or beside it as FILE.YYYYMMDD-HHMMSS.bak, and\n"
+    "        checks the copy\n"
     "check   checks the database and the tables and columns verify uses\n"
     "--db    the account set; without it, the host product's default one\n"
     "--create  lets run create a missing database file\n"
@@ -73,6 +75,11 @@ bool IsCommand(std::u16string_view c)
 {
     return c == u"run" || c == u"load" || c == u"verify" || c == u"shrink" || c == u"backup" ||
            c == u"check";
+}
+
+bool IsOption(std::u16string_view a)
+{
+    return a == u"--db" || a == u"--create" || a == u"--dry-run";
 }
 
 bool Accepts(std::u16string_view command, std::u16string_view option)
@@ -112,7 +119,7 @@ Parsed parse(const std::vector<std::u16string>& args)
         }
         if (a.rfind(u"--db=", 0) == 0)
             return Wrong("未知的选项：", a + u"（请写成 --db " + a.substr(5) + u"）");
-        if (!Accepts(u"run", a) && !Accepts(u"verify", a))
+        if (!IsOption(a))
             return Wrong("未知的选项：", a);
         if (!Accepts(o.command, a))
             return Wrong("命令 " + ToUtf8(o.command) + " 没有选项：", a);
@@ -334,7 +341,7 @@ std::optional<std::string> Cli::loadScript(const std::u16string& file)
         }
         // Guessing what other bytes meant would run a different script.
         if (const size_t bad = FirstInvalidUtf8(*text); bad != std::string::npos) {
-            char where[80];
+            char where[128];
             std::snprintf(where, sizeof where, "标准输入不是有效的 UTF-8：字节偏移 %zu（0x%02X）", bad,
                           static_cast<unsigned>(static_cast<unsigned char>((*text)[bad])));
             fail("加载文件失败！", FromUtf8(where));
