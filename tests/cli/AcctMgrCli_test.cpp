@@ -1,7 +1,6 @@
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
-#include "CurrentFolder.h"
 #include "ReadBuf.h"
 #include "TempDir.h"
 #include "Utf8.h"
@@ -243,16 +242,6 @@ TEST_F(AcctMgrCliTest, OnlyRunWithCreateMakesAMissingDatabase)
     EXPECT_EQ(r.out, "create table x(a); 执行成功。\r\n");
     EXPECT_EQ(Cli({u"run", u"--db", fresh, u"-"}, "select count(*) from x").out,
               "select count(*) from x; 执行成功。\r\ncount(*) \r\n0 \r\n");
-}
-
-TEST_F(AcctMgrCliTest, CreateMakesAFileEvenForTheEnginesSpecialNames)
-{
-    CurrentFolder here(dir.path());
-    Outcome r = Cli({u"run", u"--create", u"--db", u":memory:", u"-"}, "create table x(a)");
-    EXPECT_EQ(r.status, 0) << r.err;
-    r = Cli({u"run", u"--db", u":memory:", u"-"}, "select count(*) from x");
-    EXPECT_EQ(r.out, "select count(*) from x; 执行成功。\r\ncount(*) \r\n0 \r\n");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{":memory:", "data.zep"}));
 }
 
 #ifndef _WIN32

@@ -93,21 +93,27 @@ TEST_F(SupportCommands, BackupGoesBesideTheFileWithATimeStampOrToDest)
     EXPECT_EQ(ReadBytes(dir.file("copy.bak")), "older");
 }
 
-TEST_F(SupportCommands, DestAndDbAreAlwaysFilesNeverTheEnginesSpecialNames)
+TEST_F(SupportCommands, ABackupNeverGoesToTheEnginesMemoryDatabase)
 {
     CurrentFolder here(dir.path());
-    Outcome r = Cli({u"check", u"--db", u":memory:"});
+    Outcome r = Cli({u"backup", u"--db", db16(), u":memory:"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");  // not the check of an empty database in memory
-    EXPECT_EQ(r.err, "打开数据库失败！\n:memory:: unable to open database file\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "备份失败！\n:memory:: 这是数据库引擎的内存数据库名，不是账套文件"
+                     "（名为 :memory: 的文件请写成 ./:memory:）\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
 
-    r = Cli({u"backup", u"--db", db16(), u":memory:"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, ":memory:\n");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{":memory:", "data.zep"}));
-    EXPECT_EQ(Rows(u":memory:"), Rows(db16()));
-    r = Cli({u"check", u"--db", u":memory:"});
-    EXPECT_EQ(r.status, 0) << r.out;
+#ifndef _WIN32  // where a colon in a name names a stream of a file
+    // A file of that name, and one whose name the engine could read as an
+    // address, are files.
+    for (const char16_t* name : {u"./:memory:", u"file:copy.bak"}) {
+        r = Cli({u"backup", u"--db", db16(), name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, ToUtf8(name) + "\n");
+        EXPECT_EQ(Rows(name), Rows(db16()));
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{":memory:", "data.zep", "file:copy.bak"}));
+#endif
 }
 
 TEST_F(SupportCommands, ABackupNeverTakesTheNameOfTheEnginesJournals)

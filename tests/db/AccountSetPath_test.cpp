@@ -1,5 +1,6 @@
-// The rules for naming account-set files: always files, never a companion
-// file of another database, and what a failed open means.
+// What the tools tell from an account set's path and from a failed open:
+// the engine's journals, a folder, an unfinished transaction; and a new file
+// made only where nothing is.
 #include "AccountSetPath.h"
 #include "NewFile.h"
 #include "TempDir.h"
@@ -9,22 +10,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-TEST(AsEngineFilePath, TheEnginesSpecialNamesBecomeFilesInTheCurrentFolder)
-{
-    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
-        {u":memory:", u"./:memory:"},
-        {u"file:copy.bak", u"./file:copy.bak"},
-        {u"FILE:copy.bak?mode=memory", u"./FILE:copy.bak?mode=memory"},
-        {u"data.zep", u"data.zep"},
-        {u"/tmp/:memory:", u"/tmp/:memory:"},
-        {u"D:\\账套\\data.zep", u"D:\\账套\\data.zep"},
-        {u":memory:x", u":memory:x"},  // only the exact name is special
-        {u"profile:x", u"profile:x"},
-    };
-    for (const auto& [path, engine] : cases)
-        EXPECT_EQ(ToUtf8(AsEngineFilePath(path)), ToUtf8(engine)) << ToUtf8(path);
-}
 
 TEST(IsCompanionFileName, TheNamesTheEngineGivesItsJournalsInAnyCase)
 {
@@ -36,13 +21,13 @@ TEST(IsCompanionFileName, TheNamesTheEngineGivesItsJournalsInAnyCase)
         EXPECT_FALSE(IsCompanionFileName(name)) << ToUtf8(name);
 }
 
-TEST(OpenFailureReason, AnUnfinishedTransactionIsNamedElseTheEngineSpeaks)
+TEST(EngineFailureText, AnUnfinishedTransactionIsNamedElseTheEngineSpeaks)
 {
-    EXPECT_EQ(ToUtf8(OpenFailureReason(SQLITE_READONLY_ROLLBACK, u"attempt to write a readonly database")),
+    EXPECT_EQ(ToUtf8(EngineFailureText(SQLITE_READONLY_ROLLBACK, u"attempt to write a readonly database")),
               "文件有未完成的事务（写入它的程序没有正常结束）；下次以写方式打开它时，该事务将被回滚。");
-    EXPECT_EQ(ToUtf8(OpenFailureReason(SQLITE_READONLY, u"attempt to write a readonly database")),
+    EXPECT_EQ(ToUtf8(EngineFailureText(SQLITE_READONLY, u"attempt to write a readonly database")),
               "attempt to write a readonly database");
-    EXPECT_EQ(ToUtf8(OpenFailureReason(SQLITE_NOTADB, u"file is not a database")),
+    EXPECT_EQ(ToUtf8(EngineFailureText(SQLITE_NOTADB, u"file is not a database")),
               "file is not a database");
 }
 
