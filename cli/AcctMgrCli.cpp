@@ -6,6 +6,7 @@
 #include "CtrlCStop.h"
 #include "NewFile.h"
 #include "ProgressLine.h"
+#include "ProgressText.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 #include "SupportCommands.h"

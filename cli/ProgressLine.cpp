@@ -24,11 +24,6 @@ void ProgressLine::clear()
     m_width = 0;
 }
 
-std::string StatementProgressText(size_t number, size_t total)
-{
-    return "正在执行第 " + std::to_string(number) + " 条语句，共 " + std::to_string(total) + " 条";
-}
-
 size_t TerminalColumns(std::string_view utf8)
 {
     size_t columns = 0;

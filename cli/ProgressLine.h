@@ -31,9 +31,6 @@ private:
     size_t m_width = 0;  // columns of the text showing, 0 for none
 };
 
-// "正在执行第 N 条语句，共 M 条".
-std::string StatementProgressText(size_t number, size_t total);
-
 // The columns a UTF-8 text takes on a terminal: two for the wide characters
 // of Chinese text and its punctuation, one for the others.
 size_t TerminalColumns(std::string_view utf8);

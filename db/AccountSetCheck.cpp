@@ -105,3 +105,11 @@ std::vector<std::u16string> MissingFromModel(const FoundColumns& found)
     }
     return missing;
 }
+
+FoundColumns ModelColumns()
+{
+    FoundColumns model;
+    for (const ModelTable& table : VerificationModel())
+        model[table.name].assign(table.columns.begin(), table.columns.end());
+    return model;
+}

@@ -28,3 +28,7 @@ std::vector<std::u16string> WrittenViews(const std::vector<std::u16string>& view
 // a missing table, "列 TABLE.COLUMN" for a missing column. Column names
 // compare as the engine compares them, ignoring the case of A-Z.
 std::vector<std::u16string> MissingFromModel(const FoundColumns& found);
+
+// The model itself, as ReadModelColumns reads a database that holds exactly
+// the model's tables and columns.
+FoundColumns ModelColumns();

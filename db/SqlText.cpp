@@ -82,15 +82,6 @@ std::u16string FormStatement(std::u16string_view piece)
     return TrimSpace(piece) + u';';
 }
 
-std::u16string UpperPrefix(std::u16string_view text, size_t n)
-{
-    std::u16string out(text.substr(0, n));
-    for (char16_t& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-    return out;
-}
-
 std::u16string QuoteText(std::u16string_view text)
 {
     std::u16string out;

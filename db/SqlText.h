@@ -17,9 +17,6 @@ std::string_view TrimSpaceView(std::string_view utf8);
 // space, ending in the ';' (so white space alone gives ";").
 std::u16string FormStatement(std::u16string_view piece);
 
-// The first n characters with a-z made upper case (other characters kept).
-std::u16string UpperPrefix(std::u16string_view text, size_t n);
-
 // A text to put between single quotes in a statement: every ' doubled.
 std::u16string QuoteText(std::u16string_view text);
 

@@ -1,4 +1,5 @@
 #include "ProgressLine.h"
+#include "ProgressText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ TEST(ProgressLine, StatementTextAndItsColumns)
     EXPECT_EQ(StatementProgressText(3, 10), "正在执行第 3 条语句，共 10 条");
     // Ten wide characters, one wide comma, seven ASCII.
     EXPECT_EQ(TerminalColumns(StatementProgressText(3, 10)), 10 * 2 + 2 + 7u);
+    EXPECT_EQ(VerifyProgressText(VerifyStage::Walk, 1, 40), "补齐月份 1/40");
+    EXPECT_EQ(VerifyProgressText(VerifyStage::Recompute, 40, 40), "重算月份 40/40");
     EXPECT_EQ(TerminalColumns("ab"), 2u);
     EXPECT_EQ(TerminalColumns("é"), 1u);
     EXPECT_EQ(TerminalColumns(""), 0u);

@@ -26,13 +26,6 @@ TEST(SqlText, TrimRemovesUnicodeWhiteSpaceOnly)
     EXPECT_EQ(TrimSpaceView("\x80 a \xE3\x80"), "\x80 a \xE3\x80");  // cut bytes are no blanks
 }
 
-TEST(SqlText, UpperPrefixTouchesAsciiLettersOnly)
-{
-    EXPECT_EQ(UpperPrefix(u"select * from t", 6), u"SELECT");
-    EXPECT_EQ(UpperPrefix(u"s\u017Flect", 6), u"S\u017FLECT");  // long s stays
-    EXPECT_EQ(UpperPrefix(u"sel", 6), u"SEL");
-}
-
 TEST(SqlText, FormatFillsConversionsInOrder)
 {
     EXPECT_EQ(FormatSql(u"values ('%s',%.08lf,%d) %%Y-%%m", {u"a", u"0.00000000", u"7"}),

@@ -2,10 +2,10 @@
 #include "AcctDbTools.h"
 
 #include "AccountSetOpen.h"
+#include "AccountSetShrink.h"
 #include "BaseControl.h"
 #include "DefaultDatabase.h"
 #include "FileDialog.h"
-#include "Registry.h"
 #include "WaitCursor.h"
 
 #include <commdlg.h>
@@ -23,12 +23,8 @@ void CAcctDbTools::OpenDatabase()
         m_db.close();
     const bool bDefault = m_strDbPath.empty();
     if (bDefault) {
-        // The host product's installer records its folder; only the folder
-        // part of the value counts.
-        std::u16string runAppPath = ReadRegistryText(HKEY_LOCAL_MACHINE, kHostUninstallKey,
-                                                     kRunAppPathValue, kRunAppPathChars);
-        if (!runAppPath.empty())
-            m_strDbPath = FromU16(DefaultDbPathFromRunAppPath(runAppPath));
+        // The file the host product really uses: the status line shows it.
+        m_strDbPath = FromU16(FindHostAccountSet().path);
     }
     try {
         // Without the host product's account set nothing is opened: work
@@ -100,7 +96,7 @@ void CAcctDbTools::OnShrinkDatabase()
 {
     CWaitCursor wait;
     try {
-        m_db.execDML(u"VACUUM;");
+        ShrinkAccountSet(m_db);
     } catch (...) {
         // A locked or full disk, or no database open: say so rather than
         // report a completion that did not happen.

@@ -1,0 +1,3 @@
+#include "AccountSetShrink.h"
+
+void ShrinkAccountSet(CppSQLite3DB& db) { db.execDML(u"VACUUM;"); }
