@@ -118,17 +118,18 @@ void VerifierCase(benchmark::State& state)
     Guarded(state, [&] {
         GrownAccountSet();
         const PeakMemory memory;
-        AccountMonthList months;
+        int months = 0;
         for (auto _ : state) {
             state.PauseTiming();
             const fs::path file = FreshCopy();
             state.ResumeTiming();
             CppSQLite3DB db;
             db.open(file.u16string().c_str());
-            VerifyAccounts(db, months);
+            VerifyAccounts(db);
+            months = db.execScalar(u"select count(*) from AccountMonth;");
         }
         memory.report(state);
-        state.counters["months"] = static_cast<double>(months.size());
+        state.counters["months"] = static_cast<double>(months);
     });
 }
 
@@ -179,12 +180,16 @@ size_t VerifyThroughEngine(Engine& db)
         latest = Text16(s, 1);
     });
     WalkMonths(db, earliest, latest);
-    AccountMonthList months;
+    struct Month {
+        std::int64_t nMonthID;
+        std::u16string strStartDay, strLastDay, strNextDay;
+    };
+    std::vector<Month> months;
     sqlite3_stmt* list = Prepare16(db.handle(), kMonthListQuery);
     while (sqlite3_step(list) == SQLITE_ROW)
         months.push_back({sqlite3_column_int(list, 0), Text16(list, 1), Text16(list, 2), Text16(list, 3)});
     sqlite3_finalize(list);
-    for (const AccountMonthRange& month : months) {
+    for (const Month& month : months) {
         double sums[3] = {0.0, 0.0, 0.0};
         FirstRow(db.handle(), MonthSumQuery(month.strStartDay, month.strNextDay),
                  [&](sqlite3_stmt* s) {

@@ -63,8 +63,7 @@ int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream
         if (dryRun) {
             report = DescribeChanges(PreviewVerification(db, progress));
         } else {
-            AccountMonthList months;
-            VerifyAccounts(db, months, progress);
+            VerifyAccounts(db, progress);
             report = u"校验账户数据完成！\n";
         }
     } catch (const VerifyStopped&) {

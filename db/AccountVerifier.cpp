@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 // The statements are sent exactly as written here, tabs and double blanks
 // included: keep them byte for byte.
@@ -385,6 +386,15 @@ void WalkMonths(CppSQLite3DB& db, const Span& span, const VerifyProgress& progre
     }
 }
 
+// One AccountMonth row as the recompute reads it.
+struct AccountMonthRange {
+    std::int64_t nMonthID = 0;   // AccountMonthID, all 64 bits; 0 when NULL
+    std::u16string strStartDay;  // first day of the month, empty when NULL
+    std::u16string strLastDay;   // last day of the month, empty when NULL
+    std::u16string strNextDay;   // first day of the next month, empty when NULL
+};
+using AccountMonthList = std::vector<AccountMonthRange>;
+
 void ReadMonthList(CppSQLite3DB& db, AccountMonthList& monthList)
 {
     const std::u16string sql = kMonthListQuery;
@@ -443,7 +453,7 @@ void RefuseUnreadableDates(CppSQLite3DB& db)
     });
 }
 
-void RunVerification(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
+void RunVerification(CppSQLite3DB& db, const VerifyProgress& progress)
 {
     const Span span = ReadSpan(db);
     RefuseUnreadableDates(db);
@@ -451,6 +461,7 @@ void RunVerification(CppSQLite3DB& db, AccountMonthList& monthList, const Verify
         if (OutsideWalkRange(*date))
             throw AccountDateOutOfRange(*date);
     WalkMonths(db, span, progress);
+    AccountMonthList monthList;
     ReadMonthList(db, monthList);
     const std::int64_t rows = static_cast<std::int64_t>(monthList.size());
     for (std::int64_t i = 0; i < rows; ++i) {
@@ -481,16 +492,14 @@ void RollBack(CppSQLite3DB& db) noexcept
 
 }  // namespace
 
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList, const VerifyProgress& progress)
+void VerifyAccounts(CppSQLite3DB& db, const VerifyProgress& progress)
 {
-    monthList.clear();
     Exec(db, kBeginVerify);
     try {
-        RunVerification(db, monthList, progress);
+        RunVerification(db, progress);
         Exec(db, kCommitVerify);
     } catch (...) {
         RollBack(db);
-        monthList.clear();
         throw;
     }
 }

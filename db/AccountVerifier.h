@@ -14,14 +14,6 @@
 #include <utility>
 #include <vector>
 
-struct AccountMonthRange {
-    std::int64_t nMonthID = 0;   // AccountMonthID, all 64 bits; 0 when NULL
-    std::u16string strStartDay;  // first day of the month, empty when NULL
-    std::u16string strLastDay;   // last day of the month, empty when NULL
-    std::u16string strNextDay;   // first day of the next month, empty when NULL
-};
-using AccountMonthList = std::vector<AccountMonthRange>;
-
 // The failure of one statement of the verification: the wrapper's code and
 // message, and the statement that failed.
 class AccountVerifyError : public CppSQLite3Exception {
@@ -84,18 +76,16 @@ private:
 
 // The whole verification on the open connection, in one transaction taken
 // with BEGIN IMMEDIATE (so that it waits for the host product at its start,
-// not half-way); `monthList` is emptied first and then holds one record per
-// AccountMonth row. Whatever stops it (AccountVerifyError at a failing or
+// not half-way). Whatever stops it (AccountVerifyError at a failing or
 // interrupted statement, AccountVerifyRefused, or any exception thrown by
 // `progress`, which is how a front end stops it) rolls the transaction
-// back, empties `monthList` and propagates: the account set is as before.
+// back and propagates: the account set is as before.
 // A transaction the caller had open already is left alone: BEGIN fails.
 // `progress`, when given, hears of each month before it is worked on: the
 // walk's months, then the rows recomputed (n counts from 1 to total).
 enum class VerifyStage { Walk, Recompute };
 using VerifyProgress = std::function<void(VerifyStage, std::int64_t n, std::int64_t total)>;
-void VerifyAccounts(CppSQLite3DB& db, AccountMonthList& monthList,
-                    const VerifyProgress& progress = {});
+void VerifyAccounts(CppSQLite3DB& db, const VerifyProgress& progress = {});
 
 // A date text "YYYY-MM-DD" with an optional time of day ("HH:MM",
 // "HH:MM:SS", "HH:MM:SS.fff", after a blank or 'T') as seconds since

@@ -6,22 +6,6 @@
 
 #include <utility>
 
-size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16string>& array)
-{
-    array.clear();
-    // One pass with a moving start: the rest of the text is never copied.
-    size_t start = 0;
-    for (;;) {
-        const size_t hit = text.find(separator, start);
-        if (hit == std::u16string::npos)
-            break;
-        array.emplace_back(text, start, hit - start);
-        start = hit + 1;
-    }
-    array.emplace_back(text, start);
-    return array.size();
-}
-
 namespace {
 
 // The texts of the report, how statements run and how a row's values join

@@ -6,11 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-// Splits at every separator, quotes and comments notwithstanding: n
-// separators give n + 1 pieces. Returns the number of pieces.
-size_t SplitString(std::u16string text, char16_t separator, std::vector<std::u16string>& array);
 
 // Takes the result text as the runner makes it: each statement's blocks in
 // order, as soon as the statement is done, and a large query's rows in

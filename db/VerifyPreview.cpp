@@ -102,7 +102,6 @@ VerifyChanges PreviewVerification(CppSQLite3DB& source, const VerifyProgress& pr
     copy.open(u":memory:");
     source.backupTo(copy);
     const VerifySnapshot before = TakeVerifySnapshot(copy);
-    AccountMonthList months;
-    VerifyAccounts(copy, months, progress);
+    VerifyAccounts(copy, progress);
     return DiffSnapshots(before, TakeVerifySnapshot(copy));
 }

@@ -176,7 +176,6 @@ void CAcctMgrDlg::OnBtnClose()
         DeleteObject(m_hBkBitmap);
         m_hBkBitmap = nullptr;
     }
-    m_tools.ClearMonthList();
     if (m_tools.m_db.isOpen())
         m_tools.m_db.close();
     CDialog::OnCancel();

@@ -111,10 +111,10 @@ public:
 const std::vector<std::string> kAllTables{"Account", "AccountMonth", "PurBills", "SaleBills",
                                           "SettleAcct"};
 
-std::optional<AccountVerifyError> Verify(CppSQLite3DB& db, AccountMonthList& list)
+std::optional<AccountVerifyError> Verify(CppSQLite3DB& db)
 {
     try {
-        VerifyAccounts(db, list);
+        VerifyAccounts(db);
     } catch (const AccountVerifyError& e) {
         return e;
     }
@@ -123,8 +123,7 @@ std::optional<AccountVerifyError> Verify(CppSQLite3DB& db, AccountMonthList& lis
 
 std::optional<AccountVerifyError> Verify(AccountSet& set)
 {
-    AccountMonthList list;
-    return Verify(set.db, list);
+    return Verify(set.db);
 }
 
 // "" when the run completed, else what failed and where: readable in a failure.
@@ -133,11 +132,6 @@ std::string Failure(const std::optional<AccountVerifyError>& error)
     if (!error)
         return "";
     return ToUtf8(error->errorMessage()) + " in: " + ToUtf8(error->statement());
-}
-
-std::string Describe(const AccountMonthRange& r)
-{
-    return std::to_string(r.nMonthID) + " " + ToUtf8(r.strStartDay) + " " + ToUtf8(r.strLastDay);
 }
 
 // ---------------------------------------------------------------------------
@@ -212,10 +206,8 @@ TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
         AccountSet set;
         for (const Record& r : c.records)
             Add(set, r);
-        AccountMonthList list;
-        EXPECT_EQ(Failure(Verify(set.db, list)), "") << c.name;
+        EXPECT_EQ(Failure(Verify(set)), "") << c.name;
         EXPECT_EQ(set.Months(), c.months) << c.name;
-        EXPECT_EQ(list.size(), c.months.size()) << c.name;
     }
 }
 
@@ -255,15 +247,13 @@ TEST(VerifyAccounts, ADateOutsideTheWalkRangeWritesNothing)
         set.MonthRow(u"2024-01-01");
         for (const Record& r : c.records)
             Add(set, r);
-        AccountMonthList list{{99, u"stale", u"stale", u"stale"}};
         std::optional<std::string> named;
         try {
-            VerifyAccounts(set.db, list);
+            VerifyAccounts(set.db);
         } catch (const AccountDateOutOfRange& e) {
             named = ToUtf8(e.date());
         }
         EXPECT_EQ(named, c.named);
-        EXPECT_TRUE(list.empty()) << c.named;
         EXPECT_EQ(set.Rows(), std::vector<std::string>{"2024-01-01 7.77 7.77 7.77"}) << c.named;
         EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"})) << c.named;
     }
@@ -319,32 +309,27 @@ TEST(VerifyAccounts, RecomputesEveryRowByTheCountingRules)
     EXPECT_EQ(set.Settle(), (std::vector<std::string>{"1165.67", "55.00"}));
 }
 
-TEST(VerifyAccounts, MonthListHoldsEveryRowInEngineOrder)
+TEST(VerifyAccounts, EveryRowIsRecomputedOverItsOwnMonth)
 {
     AccountSet set;
     set.MonthRow(u"2012-02-10 08:00:00", 3);
     set.MonthRow(u"2010-02-15", 7);
     set.MonthRow(u"no month", 8);
     set.Sale(u"2010-01-15");
-    set.Sale(u"2010-03-20");
-    AccountMonthList list{{99, u"stale", u"stale", u"stale"}};
+    set.Sale(u"2010-02-28 18:00", u"2");
+    set.Sale(u"2010-03-20", u"3");
 
-    EXPECT_EQ(Failure(Verify(set.db, list)), "");
-    std::vector<std::string> described;
-    for (const AccountMonthRange& r : list)
-        described.push_back(Describe(r));
-    EXPECT_EQ(described, (std::vector<std::string>{"3 2012-02-01 2012-02-29",
-                                                   "7 2010-02-01 2010-02-28", "8  ",
-                                                   "9 2010-01-01 2010-01-31",
-                                                   "10 2010-03-01 2010-03-31"}));
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2012-02-10 08:00:00 0.0 0.0 0.0",
+                                                    "2010-02-15 2.0 0.0 2.0", "no month 0.0 0.0 0.0",
+                                                    "2010-01-01 1.0 0.0 1.0",
+                                                    "2010-03-01 3.0 0.0 3.0"}));
 }
 
 TEST(VerifyAccounts, EmptyAccountSetCompletesWithANullTotal)
 {
     AccountSet set;
-    AccountMonthList list{{1, u"2010-01-01", u"2010-01-31", u"2010-02-01"}};
-    EXPECT_EQ(Failure(Verify(set.db, list)), "");
-    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(Failure(Verify(set)), "");
     EXPECT_EQ(set.Rows(), std::vector<std::string>{});
     EXPECT_EQ(set.Settle(), (std::vector<std::string>{"null", "55.00"}));
 }
@@ -403,13 +388,11 @@ TEST(VerifyAccounts, FailureOnALaterMonthChangesNothing)
     set.Sale(u"2010-02-11", u"1");
     set.Purchase(u"2010-03-20", u"30");
 
-    AccountMonthList list;
-    const std::optional<AccountVerifyError> error = Verify(set.db, list);
+    const std::optional<AccountVerifyError> error = Verify(set);
     ASSERT_NE(error, std::nullopt);
     EXPECT_EQ(error->statement(), MonthSumQuery(u"2010-02-01", u"2010-03-01"));
     EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 7.77 7.77 7.77"});
     EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
-    EXPECT_TRUE(list.empty()) << "its rows were rolled back";
     // The connection is usable and out of the transaction: the next run,
     // with the amount put right, completes.
     set.Exec(u"update SaleBills set GetAmount=2 where GetAmount=9223372036854775807;");
@@ -481,10 +464,9 @@ TEST(VerifyAccounts, AnExceptionFromTheProgressCallbackRollsBackAndPropagates)
         SixYears(set);
         set.MonthRow(u"2012-06-01", 500);
         const std::vector<std::string> before = Everything(set);
-        AccountMonthList list;
         bool stopped = false;
         try {
-            VerifyAccounts(set.db, list, [&](VerifyStage stage, std::int64_t n, std::int64_t) {
+            VerifyAccounts(set.db, [&](VerifyStage stage, std::int64_t n, std::int64_t) {
                 if (stage == c.stage && n == c.at)
                     throw Stop{};
             });
@@ -493,7 +475,6 @@ TEST(VerifyAccounts, AnExceptionFromTheProgressCallbackRollsBackAndPropagates)
         }
         EXPECT_TRUE(stopped);
         EXPECT_EQ(Everything(set), before);
-        EXPECT_TRUE(list.empty());
         // Not left inside the transaction: a run to its end commits.
         EXPECT_EQ(Failure(Verify(set)), "");
         EXPECT_EQ(set.Months().size(), 72u);
@@ -551,10 +532,9 @@ TEST(VerifyAccounts, ADateThatIsNoDateInTheSpanRowsWritesNothing)
         else
             set.Insert(c.table, {c.value, u"0", u"1"});
         const std::vector<std::string> before = Everything(set);
-        AccountMonthList list{{99, u"stale", u"stale", u"stale"}};
         std::optional<std::string> refused;
         try {
-            VerifyAccounts(set.db, list);
+            VerifyAccounts(set.db);
         } catch (const AccountDateUnreadable& e) {
             EXPECT_EQ(ToUtf8(e.table()), ToUtf8(c.table)) << name;
             refused = ToUtf8(e.value());
@@ -565,7 +545,6 @@ TEST(VerifyAccounts, ADateThatIsNoDateInTheSpanRowsWritesNothing)
                 << name;
         }
         EXPECT_EQ(refused, c.named) << name;
-        EXPECT_TRUE(list.empty()) << name;
         EXPECT_EQ(Everything(set), before) << name;
     }
 }
@@ -650,8 +629,7 @@ TEST(VerifyAccounts, ASumThatIsNotFiniteStopsAndNamesTheMonth)
 TEST(VerifyAccounts, NoOpenDatabaseFailsAtItsFirstStatement)
 {
     CppSQLite3DB db;
-    AccountMonthList list;
-    const std::optional<AccountVerifyError> error = Verify(db, list);
+    const std::optional<AccountVerifyError> error = Verify(db);
     ASSERT_NE(error, std::nullopt);
     EXPECT_EQ(error->statement(), kBeginVerify);
     EXPECT_EQ(std::u16string(error->errorMessage()), u"没有打开的数据库");

@@ -59,9 +59,8 @@ Outcome Use(const fs::path& file)
         return out;
     }
     out.report = ToUtf8(RunScript(db, u"select count(*) from SaleBills"));
-    AccountMonthList list;
     try {
-        VerifyAccounts(db, list);
+        VerifyAccounts(db);
     } catch (const AccountVerifyError& e) {
         out.verifyFailure = ToUtf8(e.errorMessage());
     }

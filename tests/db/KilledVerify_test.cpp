@@ -32,8 +32,7 @@ void Verify(const fs::path& file)
 {
     CppSQLite3DB db;
     db.open(file.u16string().c_str());
-    AccountMonthList list;
-    VerifyAccounts(db, list);
+    VerifyAccounts(db);
 }
 
 std::vector<std::string> Months(const fs::path& file)

@@ -8,26 +8,6 @@
 
 namespace {
 
-TEST(SplitString, EverySeparatorSplits)
-{
-    struct Case {
-        std::u16string text;
-        std::vector<std::u16string> pieces;
-    } cases[] = {
-        {u"", {u""}},
-        {u"a", {u"a"}},
-        {u";", {u"", u""}},
-        {u"a;b;", {u"a", u"b", u""}},
-        {u";;x", {u"", u"", u"x"}},
-        {u"select ';' -- ;\r\n", {u"select '", u"' -- ", u"\r\n"}},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::u16string> array{u"stale"};
-        EXPECT_EQ(SplitString(c.text, u';', array), c.pieces.size());
-        EXPECT_EQ(array, c.pieces);
-    }
-}
-
 class RunScriptTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -264,8 +264,7 @@ TEST_F(SupportTools, DryRunShowsExactlyWhatTheVerificationThenWrites)
     CppSQLite3DB db;
     db.open(books.u16string().c_str());
     const VerifySnapshot before = TakeVerifySnapshot(db);
-    AccountMonthList months;
-    VerifyAccounts(db, months);
+    VerifyAccounts(db);
     EXPECT_EQ(preview, Describe(DiffSnapshots(before, TakeVerifySnapshot(db))));
     EXPECT_EQ(preview.substr(0, preview.find('\n', preview.find('\n') + 1) + 1),
               "新增月份 2010-01-01：收入 105.0，支出 9.0，余额 96.0\n"

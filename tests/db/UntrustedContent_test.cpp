@@ -93,9 +93,8 @@ TEST(UntrustedDates, VerificationRunsOnlyItsOwnStatements)
             {
                 CppSQLite3DB db;
                 db.open(file.u16string().c_str());
-                AccountMonthList list;
                 try {
-                    VerifyAccounts(db, list);
+                    VerifyAccounts(db);
                 } catch (const AccountVerifyError& e) {
                     ADD_FAILURE() << ToUtf8(e.errorMessage()) << " in " << ToUtf8(e.statement());
                 } catch (const AccountDateUnreadable&) {
@@ -133,14 +132,7 @@ TEST(UntrustedIds, MonthRowsBeyond32BitIdsGetTheirOwnSums)
     {
         CppSQLite3DB db;
         db.open(file.u16string().c_str());
-        AccountMonthList list;
-        VerifyAccounts(db, list);
-        std::vector<std::int64_t> ids;
-        for (const AccountMonthRange& month : list)
-            ids.push_back(month.nMonthID);
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), 4294967297), 1);
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), 2147483648), 1);
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), -4294967295), 1);
+        VerifyAccounts(db);
     }
     // Month m: sales m * 100, purchases m * 7, entries 5 in and 2 out.
     EXPECT_EQ(RowsOf(file, "select AccountMonthID||' '||Month||' '||InAmount||' '||OutAmount||' '"

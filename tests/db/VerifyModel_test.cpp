@@ -52,8 +52,7 @@ TEST(VerifyModel, TheListedTablesAndColumnsAreEnoughToVerify)
     CppSQLite3DB db;
     Build(db, ModelColumns());
     EXPECT_TRUE(MissingFromModel(ReadModelColumns(db)).empty());
-    AccountMonthList months;
-    EXPECT_NO_THROW(VerifyAccounts(db, months));
+    EXPECT_NO_THROW(VerifyAccounts(db));
     EXPECT_EQ(db.execScalar(u"select count(*) from AccountMonth;"), 2);
 }
 
@@ -75,8 +74,7 @@ TEST(VerifyModel, WithoutAnyListedColumnOrTableTheVerificationFails)
             CppSQLite3DB db;
             Build(db, lacking);
             EXPECT_EQ(MissingFromModel(ReadModelColumns(db)), std::vector<std::u16string>{missing});
-            AccountMonthList months;
-            EXPECT_THROW(VerifyAccounts(db, months), AccountVerifyError);
+            EXPECT_THROW(VerifyAccounts(db), AccountVerifyError);
         }
     }
 }

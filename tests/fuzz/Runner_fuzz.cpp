@@ -1,6 +1,5 @@
-// The script runner on any text: SplitString and the statement splitter,
-// then RunScript on a small
-// in-memory database. The first byte chooses how the rest becomes text
+// The script runner on any text: the statement splitter against the plain
+// split at every ';', then RunScript on a small in-memory database. The first byte chooses how the rest becomes text
 // (UTF-8, or raw UTF-16 code units with lone surrogates and NULs).
 #include "FuzzCheck.h"
 #include "FuzzSqlite.h"
@@ -43,6 +42,24 @@ std::u16string TextOf(const std::uint8_t* data, std::size_t size)
 
 // Rejoined at their ';', the pieces give the script back. With `exact`
 // every ';' split.
+// The plain split at every separator, quotes and comments notwithstanding:
+// n separators give n + 1 pieces. Returns the number of pieces.
+std::size_t SplitString(const std::u16string& text, char16_t separator,
+                        std::vector<std::u16string>& array)
+{
+    array.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t hit = text.find(separator, start);
+        if (hit == std::u16string::npos)
+            break;
+        array.emplace_back(text, start, hit - start);
+        start = hit + 1;
+    }
+    array.emplace_back(text, start);
+    return array.size();
+}
+
 void CheckSplit(const std::u16string& text, const std::vector<std::u16string>& pieces, bool exact)
 {
     const std::size_t separators =

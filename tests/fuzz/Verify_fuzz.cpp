@@ -289,14 +289,14 @@ void CheckMonthAmounts(CppSQLite3DB& db)
     }
 }
 
-bool Verify(CppSQLite3DB& db, AccountMonthList& list)
+bool Verify(CppSQLite3DB& db)
 {
     const std::vector<std::string> before = Amounts(db);
     fuzz::ResetBudget();
     fuzz::StartTrace();
     bool completed = true;
     try {
-        VerifyAccounts(db, list);
+        VerifyAccounts(db);
     } catch (const AccountVerifyError& e) {
         FUZZ_CHECK(!e.statement().empty());
         completed = false;
@@ -313,7 +313,7 @@ bool Verify(CppSQLite3DB& db, AccountMonthList& list)
     CheckTraced(fuzz::TracedStatements());
     // All or nothing: a run that did not complete changed nothing.
     fuzz::ResetBudget();
-    FUZZ_CHECK(completed || (Amounts(db) == before && list.empty()));
+    FUZZ_CHECK(completed || Amounts(db) == before);
     return completed;
 }
 
@@ -337,8 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> untouched = Untouched(db);
     const std::vector<std::string> keysBefore = MonthKeys(db);
     db.execDML(u"create temp table OldMonths as select AccountMonthID as id from AccountMonth");
-    AccountMonthList list;
-    const bool completed = Verify(db, list);
+    const bool completed = Verify(db);
     FUZZ_CHECK(Untouched(db) == untouched);
 
     // The rows that were there stay; the walk adds only first days of months,
@@ -360,14 +359,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!completed)
         return 0;
 
-    FUZZ_CHECK(list.size() == keysAfter.size());
     FUZZ_CHECK(db.execScalar(u"select count(*) from SettleAcct where SettleAcctID=1 and "
                              u"CurAmount is not (select sum(Balance) from AccountMonth)") == 0);
     CheckMonthAmounts(db);
     // A second run finds nothing to add or change.
     const std::vector<std::string> amounts = Amounts(db);
-    AccountMonthList again;
-    FUZZ_CHECK(Verify(db, again));
+    FUZZ_CHECK(Verify(db));
     FUZZ_CHECK(Amounts(db) == amounts);
     return 0;
 }

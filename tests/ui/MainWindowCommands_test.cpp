@@ -130,7 +130,6 @@ TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
     Command(ID_SHRINK_DATABASE);
     Command(ID_VERIFY_ACCOUNTS);
     EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库完成！", 0x60}, {L"", L"校验账户数据完成！", 0x10}}));
-    EXPECT_EQ(dlg->m_tools.m_monthList.size(), 2u);
     dlg->m_editScript.SetWindowText(L"select count(*) from AccountMonth;select CurAmount from SettleAcct");
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),

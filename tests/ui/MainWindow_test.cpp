@@ -265,7 +265,6 @@ TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
         SCOPED_TRACE(viaMenu ? "退出" : "close button");
         Open();
         Command(ID_VERIFY_ACCOUNTS);
-        ASSERT_FALSE(dlg->m_tools.m_monthList.empty());
         if (viaMenu)
             Command(ID_EXIT);
         else
@@ -274,7 +273,6 @@ TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
         EXPECT_TRUE(dlg->IsEnded());
         EXPECT_EQ(dlg->GetResult(), IDCANCEL);
         EXPECT_EQ(dlg->m_hBkBitmap, nullptr);
-        EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
         EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
         DestroyWindow(dlg->m_hWnd);
         dlg.reset();

@@ -76,7 +76,6 @@ TEST_F(MainWindow, VerifyFailingHalfWayLeavesEveryTableAsItWas)
     EXPECT_EQ(user.messages,
               (Messages{{L"", L"语句执行错误！\r\nthe 60th update fails\r\n校对账户数据未更改任何数据。",
                          0x40}}));
-    EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
     EXPECT_EQ(Everything(defaultDb), before);
 }
 
@@ -105,7 +104,6 @@ TEST_F(MainWindow, VerifyRefusesAMistypedYearAndWritesNothing)
                          L"校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
                          L"未写入任何数据。",
                          0x40}}));
-    EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
     EXPECT_EQ(Books(defaultDb), before);
 
     // Once the date is put right, the same command completes.

@@ -1,13 +1,11 @@
 // The database tools as the main window holds them: the one connection,
-// the current database and script paths, the verification's month records,
-// and the commands that work on them. Each command is a thin handler over
-// the core: it reads the controls, calls the core, and reports with the
+// the current database and script paths, and the commands that work on
+// them. Each command is a thin handler over the core: it reads the controls, calls the core, and reports with the
 // status line or a message box. No exception leaves a command: out of
 // memory (a huge script or result in a 32-bit process) is reported with
 // ReportOutOfMemory and leaves what the command would have replaced.
 #pragma once
 
-#include "AccountVerifier.h"
 #include "Controls.h"
 #include "CppSQLite3U.h"
 #include "SkinBtn.h"
@@ -32,12 +30,10 @@ public:
     void SaveScript(CString path);
     // The monthly cash table.
     void OnVerifyAccounts();
-    void ClearMonthList();
 
     CppSQLite3DB m_db;
     CString m_strDbPath;      // the last database path tried
     CString m_strScriptPath;  // the script file loaded last
-    AccountMonthList m_monthList;
 
 private:
     // No database open: "打开数据库失败！" and the reason, in the status line

@@ -1,6 +1,7 @@
 // Rebuilding the monthly cash table and the cash account's amount.
 #include "AcctDbTools.h"
 
+#include "AccountVerifier.h"
 #include "BaseControl.h"
 
 #include <new>
@@ -20,7 +21,6 @@ CString VerifyFailedMessage(const char16_t* reason)
 
 void CAcctDbTools::OnVerifyAccounts()
 {
-    ClearMonthList();
     if (!m_db.isOpen()) {
         // Nothing can run, so nothing was changed.
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
@@ -29,7 +29,7 @@ void CAcctDbTools::OnVerifyAccounts()
     // Whatever stops the verification, its transaction is rolled back: the
     // account set is as it was.
     try {
-        VerifyAccounts(m_db, m_monthList);
+        VerifyAccounts(m_db);
     } catch (const AccountVerifyRefused& e) {
         ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
@@ -46,5 +46,3 @@ void CAcctDbTools::OnVerifyAccounts()
     }
     ShowMessageBox(nullptr, kMsgVerifyDone, MessageBoxStyle::Information, 0, 0);
 }
-
-void CAcctDbTools::ClearMonthList() { m_monthList.clear(); }
