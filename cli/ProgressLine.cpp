@@ -4,7 +4,7 @@
 
 void ProgressLine::update(std::string_view text, Clock::time_point now)
 {
-    if (now - m_last < kInterval)
+    if (now - m_last < m_interval)
         return;
     m_last = now;
     const size_t width = TerminalColumns(text);
