@@ -4,6 +4,7 @@
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <optional>
@@ -479,6 +480,60 @@ TEST(VerifyAccounts, AnExceptionFromTheProgressCallbackRollsBackAndPropagates)
         EXPECT_EQ(Failure(Verify(set)), "");
         EXPECT_EQ(set.Months().size(), 72u);
     }
+}
+
+// The connection's engine handle, caught as it opens, and an interrupt
+// (sqlite3_interrupt, what a front end's stop does) sent from inside the
+// next statement that runs once `g_interruptNext` is set.
+sqlite3* g_engine = nullptr;
+bool g_interruptNext = false;
+
+int InterruptWhenAsked(void*)
+{
+    if (g_interruptNext) {
+        g_interruptNext = false;
+        sqlite3_interrupt(g_engine);
+    }
+    return 0;
+}
+
+int CatchEngine(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    g_engine = db;
+    sqlite3_progress_handler(db, 1, InterruptWhenAsked, nullptr);
+    return SQLITE_OK;
+}
+
+using EngineHook = void (*)(void);
+
+TEST(VerifyAccounts, AStatementInterruptedHalfWayRollsBackAndTheNextRunCompletes)
+{
+    const EngineHook hook = reinterpret_cast<EngineHook>(CatchEngine);
+    ASSERT_EQ(sqlite3_auto_extension(hook), SQLITE_OK);
+    AccountSet set;
+    sqlite3_cancel_auto_extension(hook);
+    ASSERT_NE(g_engine, nullptr);
+    SixYears(set);
+    set.MonthRow(u"2012-06-01", 500);
+    const std::vector<std::string> before = Everything(set);
+
+    AccountMonthList list;
+    std::optional<AccountVerifyError> error;
+    try {
+        VerifyAccounts(set.db, list, [](VerifyStage stage, std::int64_t n, std::int64_t) {
+            g_interruptNext = g_interruptNext || (stage == VerifyStage::Recompute && n == 60);
+        });
+    } catch (const AccountVerifyError& e) {
+        error = e;
+    }
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->errorCode(), SQLITE_INTERRUPT);
+    EXPECT_EQ(ToUtf8(error->statement()).rfind("select sum(ifnull(InAmount,0))", 0), 0u);
+    EXPECT_EQ(Everything(set), before);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Months().size(), 72u);
+    g_engine = nullptr;
 }
 
 // A transaction the caller had open is not the verification's to end.
