@@ -482,58 +482,50 @@ TEST(VerifyAccounts, AnExceptionFromTheProgressCallbackRollsBackAndPropagates)
     }
 }
 
-// The connection's engine handle, caught as it opens, and an interrupt
-// (sqlite3_interrupt, what a front end's stop does) sent from inside the
-// next statement that runs once `g_interruptNext` is set.
-sqlite3* g_engine = nullptr;
-bool g_interruptNext = false;
-
-int InterruptWhenAsked(void*)
+// stop_here(), a function for triggers: interrupts the statement that runs
+// it, as a front end's stop does (sqlite3_interrupt on the connection).
+void StopHere(sqlite3_context* context, int, sqlite3_value**)
 {
-    if (g_interruptNext) {
-        g_interruptNext = false;
-        sqlite3_interrupt(g_engine);
-    }
-    return 0;
+    sqlite3_interrupt(sqlite3_context_db_handle(context));
+    sqlite3_result_null(context);
 }
 
-int CatchEngine(sqlite3* db, char**, const sqlite3_api_routines*)
+int AddStopHere(sqlite3* db, char**, const sqlite3_api_routines*)
 {
-    g_engine = db;
-    sqlite3_progress_handler(db, 1, InterruptWhenAsked, nullptr);
-    return SQLITE_OK;
+    return sqlite3_create_function(db, "stop_here", 0, SQLITE_UTF8, nullptr, StopHere, nullptr,
+                                   nullptr);
 }
 
 using EngineHook = void (*)(void);
 
 TEST(VerifyAccounts, AStatementInterruptedHalfWayRollsBackAndTheNextRunCompletes)
 {
-    const EngineHook hook = reinterpret_cast<EngineHook>(CatchEngine);
+    const EngineHook hook = reinterpret_cast<EngineHook>(AddStopHere);
     ASSERT_EQ(sqlite3_auto_extension(hook), SQLITE_OK);
     AccountSet set;
     sqlite3_cancel_auto_extension(hook);
-    ASSERT_NE(g_engine, nullptr);
     SixYears(set);
     set.MonthRow(u"2012-06-01", 500);
+    // The 60th AccountMonth update is interrupted while it runs.
+    set.Exec(u"create table Seen(n); insert into Seen values (0);"
+             u"create trigger Stop60 before update on AccountMonth begin"
+             u" update Seen set n = n + 1;"
+             u" select stop_here() where (select n from Seen) = 60;"
+             u" end;");
     const std::vector<std::string> before = Everything(set);
 
     AccountMonthList list;
-    std::optional<AccountVerifyError> error;
-    try {
-        VerifyAccounts(set.db, list, [](VerifyStage stage, std::int64_t n, std::int64_t) {
-            g_interruptNext = g_interruptNext || (stage == VerifyStage::Recompute && n == 60);
-        });
-    } catch (const AccountVerifyError& e) {
-        error = e;
-    }
+    const std::optional<AccountVerifyError> error = Verify(set.db, list);
     ASSERT_NE(error, std::nullopt);
     EXPECT_EQ(error->errorCode(), SQLITE_INTERRUPT);
-    EXPECT_EQ(ToUtf8(error->statement()).rfind("select sum(ifnull(InAmount,0))", 0), 0u);
+    EXPECT_EQ(ToUtf8(error->statement()).rfind("Update AccountMonth set ", 0), 0u);
     EXPECT_EQ(Everything(set), before);
     EXPECT_TRUE(list.empty());
+    // Nothing is left of the interrupt or the transaction: once the trigger
+    // is gone, the next run completes.
+    set.Exec(u"drop trigger Stop60;");
     EXPECT_EQ(Failure(Verify(set)), "");
     EXPECT_EQ(set.Months().size(), 72u);
-    g_engine = nullptr;
 }
 
 // A transaction the caller had open is not the verification's to end.
