@@ -506,11 +506,13 @@ TEST(VerifyAccounts, AStatementInterruptedHalfWayRollsBackAndTheNextRunCompletes
     sqlite3_cancel_auto_extension(hook);
     SixYears(set);
     set.MonthRow(u"2012-06-01", 500);
-    // The 60th AccountMonth update is interrupted while it runs.
+    // The 60th AccountMonth update is interrupted while it runs (the engine
+    // looks at the interrupt between rows: the join gives it some).
     set.Exec(u"create table Seen(n); insert into Seen values (0);"
              u"create trigger Stop60 before update on AccountMonth begin"
              u" update Seen set n = n + 1;"
              u" select stop_here() where (select n from Seen) = 60;"
+             u" select count(*) from SaleBills a, SaleBills b where (select n from Seen) = 60;"
              u" end;");
     const std::vector<std::string> before = Everything(set);
 
