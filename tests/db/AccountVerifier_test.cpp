@@ -516,13 +516,11 @@ TEST(VerifyAccounts, AStatementInterruptedHalfWayRollsBackAndTheNextRunCompletes
              u" end;");
     const std::vector<std::string> before = Everything(set);
 
-    AccountMonthList list;
-    const std::optional<AccountVerifyError> error = Verify(set.db, list);
+    const std::optional<AccountVerifyError> error = Verify(set.db);
     ASSERT_NE(error, std::nullopt);
     EXPECT_EQ(error->errorCode(), SQLITE_INTERRUPT);
     EXPECT_EQ(ToUtf8(error->statement()).rfind("Update AccountMonth set ", 0), 0u);
     EXPECT_EQ(Everything(set), before);
-    EXPECT_TRUE(list.empty());
     // Nothing is left of the interrupt or the transaction: once the trigger
     // is gone, the next run completes.
     set.Exec(u"drop trigger Stop60;");
