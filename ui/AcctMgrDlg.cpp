@@ -27,6 +27,21 @@ const MessageEntry<CAcctMgrDlg> kMessageMap[] = {
      [](CAcctMgrDlg& d, WPARAM, LPARAM) -> LRESULT { d.OnBtnFile(); return 0; }},
     {WM_COMMAND, BN_CLICKED, IDC_BTN_OPERATE, IDC_BTN_OPERATE,
      [](CAcctMgrDlg& d, WPARAM, LPARAM) -> LRESULT { d.OnBtnOperate(); return 0; }},
+    // Long work: its end, its timer, and the session ending while it runs.
+    {CLongWork::kMsgDone, 0, 0, 0, [](CAcctMgrDlg& d, WPARAM, LPARAM) -> LRESULT { d.m_tools.OnWorkDone(); return 0; }},
+    {WM_TIMER, 0, 0, 0,
+     [](CAcctMgrDlg& d, WPARAM w, LPARAM) -> LRESULT {
+         if (w == CAcctDbTools::kWorkTimerId)
+             d.m_tools.OnWorkTimer();
+         return 0;
+     }},
+    {WM_ENDSESSION, 0, 0, 0,
+     [](CAcctMgrDlg& d, WPARAM w, LPARAM) -> LRESULT {
+         // The process ends once this returns: the file must be whole then.
+         if (w)
+             d.m_tools.StopAndWait();
+         return 0;
+     }},
     // Menu commands arrive with notification code 0.
     {WM_COMMAND, 0, ID_CMD_FIRST, ID_CMD_LAST,
      [](CAcctMgrDlg& d, WPARAM w, LPARAM) -> LRESULT { d.OnMenuCommand(LOWORD(w)); return 0; }},
@@ -88,6 +103,10 @@ LRESULT CAcctMgrDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_DESTROY)
         RemovePropW(m_hWnd, kMainWindowMarker);
     LRESULT result = 0;
+    if (message == WM_SETCURSOR && m_tools.IsBusy()) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+    }
     if (DispatchMessageMap(*this, kMessageMap, message, wParam, lParam, result))
         return result;
     return CDialog::WindowProc(message, wParam, lParam);
@@ -170,8 +189,15 @@ void CAcctMgrDlg::BringForward()
     SetForegroundWindow(m_hWnd);
 }
 
+void CAcctMgrDlg::OnCancel()
+{
+    m_tools.StopAndWait();
+    CDialog::OnCancel();
+}
+
 void CAcctMgrDlg::OnBtnClose()
 {
+    m_tools.StopAndWait();
     if (m_hBkBitmap) {
         DeleteObject(m_hBkBitmap);
         m_hBkBitmap = nullptr;

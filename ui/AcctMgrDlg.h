@@ -21,6 +21,9 @@ public:
     // IDOK is what the dialog manager makes of Enter on any control that
     // does not take it itself: it must not end the tool and lose the script.
     void OnOK() override {}
+    // WM_CLOSE (Alt+F4, the window menu, the taskbar): the work is stopped
+    // and waited for first.
+    void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -58,6 +61,8 @@ protected:
 
 private:
     void LayoutControls();
+    // False for every command but 退出 while long work runs.
+    bool CommandAllowed(UINT nID) const;
     void DrawTitle(HDC dc, const CRect& client) const;
     template <size_t N>
     void TrackCommandMenu(int buttonId, const CommandMenuItem (&items)[N]);

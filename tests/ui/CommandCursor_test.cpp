@@ -19,8 +19,10 @@ TEST_F(MainWindow, LongCommandsGiveBackThePreviousCursorOnEveryWayOut)
         atBox = GetCursor();
         record(caption, text, style);
     };
-    const CString query = L"select x from (with recursive c(x) as (select 1 union all select x + 1 from c"
-                          L" where x < 30000) select x from c);";
+    // The result goes to the pane in pieces: a script too large for memory
+    // is what runs out of it.
+    const size_t kLimit = size_t(1) << 18;
+    const CString bigScript(kLimit, L'x');
     const struct {
         const char* what;
         UINT command;
@@ -30,7 +32,7 @@ TEST_F(MainWindow, LongCommandsGiveBackThePreviousCursorOnEveryWayOut)
     } cases[] = {
         {"a run", ID_RUN_SCRIPT, L"select 1", 0, false},
         {"a run of an empty editor", ID_RUN_SCRIPT, L"", 0, false},
-        {"a run out of memory", ID_RUN_SCRIPT, query.c_str(), size_t(1) << 18, true},
+        {"a run out of memory", ID_RUN_SCRIPT, bigScript.c_str(), kLimit, true},
         {"shrinking", ID_SHRINK_DATABASE, L"", 0, true},
     };
     for (const auto& c : cases) {
@@ -42,8 +44,10 @@ TEST_F(MainWindow, LongCommandsGiveBackThePreviousCursorOnEveryWayOut)
         if (c.memoryLimit) {
             AllocationLimit limit(c.memoryLimit);
             dlg->OnMenuCommand(c.command);
+            ASSERT_TRUE(WaitForWork());
         } else {
             dlg->OnMenuCommand(c.command);
+            ASSERT_TRUE(WaitForWork());
         }
         EXPECT_EQ(GetCursor(), before);
         EXPECT_EQ(user.messages.size(), c.showsBox ? 1u : 0u);

@@ -497,7 +497,7 @@ TEST_F(MainWindow, OutOfMemoryInACommandSaysSoAndChangesNothing)
         UINT command;
         const CString& script;
     } cases[] = {
-        {"a run whose result outgrows memory", ID_RUN_SCRIPT, query},
+        {"a run of a script larger than memory", ID_RUN_SCRIPT, bigScript},
         {"loading a file larger than memory", ID_LOAD_SCRIPT, query},
         {"saving a script larger than memory", ID_SAVE_SCRIPT, bigScript},
         {"opening a database", ID_OPEN_DATABASE, query},
@@ -527,10 +527,18 @@ TEST_F(MainWindow, OutOfMemoryInACommandSaysSoAndChangesNothing)
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
         EXPECT_EQ(ReadBytes(loaded), "select 1;\r\n");
     }
-    // And the same run goes through once memory is there.
+    // A result many times the limit goes to the pane in pieces: the window
+    // never holds it whole.
     dlg->m_editScript.SetWindowText(query);
-    Command(ID_RUN_SCRIPT);
-    EXPECT_NE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"\r\n30000 \r\n"), CString::npos);
+    user.messages.clear();
+    {
+        AllocationLimit limit(kLimit);
+        Command(ID_RUN_SCRIPT);
+    }
+    EXPECT_TRUE(user.messages.empty());
+    const CString shown = ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT);
+    EXPECT_EQ(shown.size(), query.size() + 8 + 4 + 9 * 4 + 90 * 5 + 900 * 6 + 9000 * 7 + 20001 * 8);
+    EXPECT_NE(shown.find(L"\r\n30000 \r\n"), CString::npos);
 }
 
 TEST_F(MainWindow, SaveWithoutALoadedFileAsksForOne)

@@ -105,6 +105,12 @@ void MainWindow::Command(UINT id)
 {
     PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     Drain();
+    WaitForWork();
+}
+
+bool MainWindow::WaitForWork(unsigned timeoutMs)
+{
+    return PumpUntil([&] { return !dlg->m_tools.IsBusy(); }, timeoutMs);
 }
 
 bool MainWindow::FocusOn(int id)

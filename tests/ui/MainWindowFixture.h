@@ -59,8 +59,11 @@ protected:
     bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 5000);
     // Runs what is queued now through the dialog's loop step.
     void Drain();
-    // Sends a command as the menu would (WM_COMMAND, code 0) and lets it run.
+    // Sends a command as the menu would (WM_COMMAND, code 0) and lets it
+    // run, long work to its end.
     void Command(UINT id);
+    // Pumps until no long work runs (its result shown, its message given).
+    bool WaitForWork(unsigned timeoutMs = 60000);
     // Writes `bytes` to the file and loads it with 打开SQL文件.
     void LoadFile(const std::filesystem::path& file, const std::string& bytes);
     HWND Control(int id) const { return ::GetDlgItem(dlg->m_hWnd, id); }

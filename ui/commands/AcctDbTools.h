@@ -4,13 +4,27 @@
 // status line or a message box. No exception leaves a command: out of
 // memory (a huge script or result in a 32-bit process) is reported with
 // ReportOutOfMemory and leaves what the command would have replaced.
+//
+// Running a script, verifying and shrinking are long work: they run on a
+// thread of their own (CLongWork), which has the connection to itself until
+// they end. Meanwhile the status line tells how far they are, the script
+// editor is read-only, every other command is refused, and StopWork (Escape)
+// or StopAndWait (closing the window) stops them.
 #pragma once
 
 #include "Controls.h"
 #include "CppSQLite3U.h"
+#include "LongWork.h"
+#include "PaneFeed.h"
 #include "SkinBtn.h"
 #include "Text.h"
+#include "WaitCursor.h"
+#include "WorkProgress.h"
 
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 
 class CAcctDbTools {
@@ -31,6 +45,21 @@ public:
     // The monthly cash table.
     void OnVerifyAccounts();
 
+    // Long work. Busy from the start of the work until its result is in the
+    // output pane and its message shown.
+    bool IsBusy() const { return m_bBusy; }
+    // Asks the work to stop (Escape); nothing when none runs.
+    void StopWork();
+    // Stops the work and waits for its end, without its message and the
+    // rest of its result (the window closes).
+    void StopAndWait();
+    // The window's part: CLongWork::kMsgDone and the work's timer.
+    void OnWorkDone();
+    void OnWorkTimer();
+    // While a menu is open, the work's end is told after it closes.
+    void SetMenuOpen(bool bOpen);
+    static constexpr UINT_PTR kWorkTimerId = 0x4C57;
+
     CppSQLite3DB m_db;
     CString m_strDbPath;      // the last database path tried
     CString m_strScriptPath;  // the script file loaded last
@@ -46,11 +75,42 @@ private:
     std::optional<CString> AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
                                       const wchar_t* defExt, const wchar_t* fileName) const;
 
+    // Starts `work` on the work's thread; `report` runs on the window's
+    // thread once it has ended, with the exception it ended with.
+    using WorkReport = std::function<void(std::exception_ptr)>;
+    void StartWork(WorkStage stage, std::int64_t total, std::function<void()> work, WorkReport report);
+    void ShowProgress();
+    void FinishWork();
+    // Thrown on the work's thread at its next step once a stop is asked.
+    void ThrowIfStopAsked() const;
+    // The verification's work and report.
+    void ReportVerification(std::exception_ptr error);
+    void ReportVerifyFailure(std::exception_ptr error);
+    void ReportShrink(std::exception_ptr error);
+
     CWnd& m_owner;
     CSkinBtn& m_status;
     CEdit& m_script;
     CEdit& m_output;
+
+    CLongWork m_work;
+    CPaneFeed m_feed;
+    WorkReport m_report;
+    std::exception_ptr m_workError;
+    bool m_bBusy = false;
+    bool m_bWorkEnded = false;  // the thread is over; the result may still be going in
+    bool m_bMenuOpen = false;
+    std::atomic<bool> m_bStopAsked{false};
+    // How far the work is: written on the work's thread, read on the window's.
+    std::atomic<int> m_nStage{0};
+    std::atomic<std::int64_t> m_nDone{0};
+    std::atomic<std::int64_t> m_nTotal{0};
+    std::atomic<bool> m_bWaitingForLock{false};
+    std::chrono::steady_clock::time_point m_lastProgress;
+    CString m_strStatusBefore;  // the status line before the work
+    std::optional<CWaitCursor> m_wait;
 };
+
 
 // Tells the user, in an error box, that a command stopped for want of memory.
 void ReportOutOfMemory();
@@ -59,7 +119,9 @@ void ReportOutOfMemory();
 inline constexpr wchar_t kMsgOpenFailed[] = L"打开数据库失败！";
 inline constexpr wchar_t kMsgShrinkDone[] = L"压缩数据库完成！";
 inline constexpr wchar_t kMsgShrinkFailed[] = L"压缩数据库失败！";
+inline constexpr wchar_t kMsgShrinkStopped[] = L"收缩数据库已停止，数据库文件未改变。";
 inline constexpr wchar_t kMsgStatementError[] = L"语句执行错误！";
+inline constexpr wchar_t kMsgVerifyStopped[] = L"校对账户数据已停止，未更改任何数据。";
 inline constexpr wchar_t kMsgVerifyDone[] = L"校验账户数据完成！";
 inline constexpr wchar_t kMsgVerifyNothingChanged[] = L"校对账户数据未更改任何数据。";
 inline constexpr wchar_t kMsgLoadMissing[] = L"加载文件不存在！";

@@ -6,11 +6,11 @@
 #include "BaseControl.h"
 #include "DefaultDatabase.h"
 #include "FileDialog.h"
-#include "WaitCursor.h"
 
 #include <commdlg.h>
 
 #include <new>
+#include <system_error>
 
 CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
     : m_owner(owner), m_status(status), m_script(script), m_output(output)
@@ -94,16 +94,27 @@ void CAcctDbTools::OnOpenDatabase()
 
 void CAcctDbTools::OnShrinkDatabase()
 {
-    CWaitCursor wait;
+    if (m_bBusy)
+        return;  // one piece of work at a time
     try {
-        ShrinkAccountSet(m_db);
-    } catch (...) {
-        // A locked or full disk, or no database open: say so rather than
-        // report a completion that did not happen.
-        wait.End();
-        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
+        StartWork(WorkStage::Shrink, 0, [this] { ShrinkAccountSet(m_db); },
+                  [this](std::exception_ptr error) { ReportShrink(error); });
+    } catch (const std::system_error&) {
+        ReportOutOfMemory();  // no thread for the work: nothing ran
+    }
+}
+
+void CAcctDbTools::ReportShrink(std::exception_ptr error)
+{
+    if (!error) {
+        ShowMessageBox(nullptr, kMsgShrinkDone, MessageBoxStyle::Notice, 0, 0);
         return;
     }
-    wait.End();
-    ShowMessageBox(nullptr, kMsgShrinkDone, MessageBoxStyle::Notice, 0, 0);
+    // Stopped (VACUUM is one transaction: the file is as it was), or a
+    // locked or full disk, or no database open: say so rather than report
+    // a completion that did not happen.
+    if (m_bStopAsked.load())
+        ShowMessageBox(nullptr, kMsgShrinkStopped, MessageBoxStyle::Notice, 0, 0);
+    else
+        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
 }

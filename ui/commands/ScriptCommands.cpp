@@ -9,24 +9,42 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <system_error>
 #include <utility>
+
 
 void CAcctDbTools::OnRunScript()
 {
-    CWaitCursor wait;
+    if (m_bBusy)
+        return;  // one piece of work at a time
     try {
-        // One copy of the script and of the result at a time: both can be
-        // large, and the result goes to the pane as it is (UTF-16 either way).
         std::u16string script = ToU16(m_script.GetWindowText());
         if (script.empty())
             return;
-        const std::u16string result = RunScript(m_db, std::move(script));
-        ::SetWindowTextW(m_output.m_hWnd, reinterpret_cast<const wchar_t*>(result.c_str()));
+        const auto total = static_cast<std::int64_t>(CountStatements(script));
+        m_feed.Clear();
+        // The result goes in as it is made, replacing the last one.
+        ::SetWindowTextW(m_output.m_hWnd, L"");
+        StartWork(
+            WorkStage::Statements, total,
+            [this, script = std::move(script)] { RunScript(m_db, script, m_feed); },
+            [](std::exception_ptr error) {
+                if (!error)
+                    return;
+                try {
+                    std::rethrow_exception(error);
+                } catch (const WorkStopped&) {
+                } catch (const std::bad_alloc&) {
+                    // Statements that ran before memory ran out stay
+                    // committed; their lines are in the pane.
+                    ReportOutOfMemory();
+                }
+            });
     } catch (const std::bad_alloc&) {
-        // The output pane keeps the last result; statements that ran before
-        // memory ran out stay committed.
-        wait.End();
+        // The output pane keeps the last result.
         ReportOutOfMemory();
+    } catch (const std::system_error&) {
+        ReportOutOfMemory();  // no thread for the work: nothing ran
     }
 }
 

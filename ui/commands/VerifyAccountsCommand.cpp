@@ -5,6 +5,7 @@
 #include "BaseControl.h"
 
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -21,28 +22,64 @@ CString VerifyFailedMessage(const char16_t* reason)
 
 void CAcctDbTools::OnVerifyAccounts()
 {
+    if (m_bBusy)
+        return;  // one piece of work at a time
     if (!m_db.isOpen()) {
         // Nothing can run, so nothing was changed.
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
-    // Whatever stops the verification, its transaction is rolled back: the
-    // account set is as it was.
     try {
-        VerifyAccounts(m_db);
-    } catch (const AccountVerifyRefused& e) {
-        ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
-        return;
-    } catch (const std::bad_alloc&) {
-        ReportOutOfMemory();
-        return;
-    } catch (const CppSQLite3Exception& e) {
-        ShowMessageBox(nullptr, VerifyFailedMessage(e.errorMessage()).c_str(), MessageBoxStyle::Error, 0,
-                       0);
-        return;
-    } catch (...) {
-        ShowMessageBox(nullptr, VerifyFailedMessage(u"").c_str(), MessageBoxStyle::Error, 0, 0);
+        StartWork(
+            WorkStage::Walk, 0,
+            [this] {
+                // A stop asked between statements throws from here: the
+                // verification rolls back as after a failure.
+                VerifyAccounts(m_db, [this](VerifyStage stage, std::int64_t n, std::int64_t total) {
+                    ThrowIfStopAsked();
+                    m_nStage.store(static_cast<int>(stage == VerifyStage::Walk ? WorkStage::Walk
+                                                                               : WorkStage::Recompute));
+                    m_nTotal.store(total);
+                    m_nDone.store(n);
+                });
+            },
+            [this](std::exception_ptr error) { ReportVerification(error); });
+    } catch (const std::system_error&) {
+        ReportOutOfMemory();  // no thread for the work: nothing ran
+    }
+}
+
+void CAcctDbTools::ReportVerification(std::exception_ptr error)
+{
+    if (!error) {
+        ShowMessageBox(nullptr, kMsgVerifyDone, MessageBoxStyle::Information, 0, 0);
         return;
     }
-    ShowMessageBox(nullptr, kMsgVerifyDone, MessageBoxStyle::Information, 0, 0);
+    // Whatever stopped the verification, its transaction is rolled back:
+    // the account set is as it was.
+    try {
+        std::rethrow_exception(error);
+    } catch (const AccountVerifyRefused& e) {
+        ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    } catch (...) {
+        // A statement the stop interrupted fails too: the stop is what the
+        // user is told of.
+        if (m_bStopAsked.load())
+            ShowMessageBox(nullptr, kMsgVerifyStopped, MessageBoxStyle::Notice, 0, 0);
+        else
+            ReportVerifyFailure(std::current_exception());
+    }
+}
+
+void CAcctDbTools::ReportVerifyFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CppSQLite3Exception& e) {
+        ShowMessageBox(nullptr, VerifyFailedMessage(e.errorMessage()).c_str(), MessageBoxStyle::Error, 0, 0);
+    } catch (...) {
+        ShowMessageBox(nullptr, VerifyFailedMessage(u"").c_str(), MessageBoxStyle::Error, 0, 0);
+    }
 }

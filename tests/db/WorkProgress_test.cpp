@@ -1,0 +1,31 @@
+// The status line's words for long work.
+#include "WorkProgress.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WorkProgress, EachStageInTheCommandLinesWords)
+{
+    const struct {
+        WorkProgress progress;
+        const char16_t* text;
+    } cases[] = {
+        {{WorkStage::Statements, 3, 20000, false}, u"正在执行第 3 条语句，共 20000 条"},
+        {{WorkStage::Walk, 1, 120, false}, u"补齐月份 1/120"},
+        {{WorkStage::Recompute, 120, 120, false}, u"重算月份 120/120"},
+        {{WorkStage::Shrink, 0, 0, false}, u"正在收缩数据库…"},
+        {{WorkStage::ShowResult, 0, 0, false}, u"正在显示结果…"},
+        // Nothing counted yet: nothing to say.
+        {{WorkStage::Statements, 0, 5, false}, u""},
+        {{WorkStage::Walk, 0, 5, false}, u""},
+        // Waiting for the host product's lock.
+        {{WorkStage::Statements, 2, 5, true}, u"正在执行第 2 条语句，共 5 条（正在等待主程序释放数据库…）"},
+        {{WorkStage::Walk, 0, 0, true}, u"正在等待主程序释放数据库…"},
+        {{WorkStage::Shrink, 0, 0, true}, u"正在收缩数据库…（正在等待主程序释放数据库…）"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WorkProgressText(c.progress), c.text);
+}
+
+}  // namespace

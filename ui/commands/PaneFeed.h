@@ -1,0 +1,53 @@
+// A script's result on its way from the work's thread to the output pane.
+// The runner hands the text on as it makes it; the window adds it to the end
+// of the pane in steps of bounded time, between its other messages, so that
+// it keeps answering while a large result goes in (the edit control lays out
+// and measures every line it takes: about 25 µs a line under Wine).
+#pragma once
+
+#include "LongWork.h"
+#include "ScriptRunner.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+
+class CPaneFeed : public ScriptOutput {
+public:
+    // The work's thread.
+    void write(std::u16string_view text) override;
+    // Throws WorkStopped before the next statement once `stop` holds.
+    void startingStatement(size_t number) override
+    {
+        if (m_pStop && m_pStop->load())
+            throw WorkStopped();
+        m_nStatement.store(number);
+    }
+    void StopWhen(const std::atomic<bool>* stop) { m_pStop = stop; }
+
+    // The window's thread: the statement being run now (from 1; 0 before).
+    size_t Statement() const { return m_nStatement.load(); }
+    // Adds waiting text to the end of the pane until none waits or about
+    // `budget` has passed; true when none waits.
+    bool FeedPane(HWND pane, std::chrono::milliseconds budget);
+    bool Empty() const;
+    // Before a run, and when the rest is not wanted (the window closes).
+    void Clear();
+
+private:
+    bool TakeStep(std::u16string& step);
+
+    mutable std::mutex m_mutex;
+    std::deque<std::u16string> m_pieces;
+    std::atomic<size_t> m_nStatement{0};
+    const std::atomic<bool>* m_pStop = nullptr;
+};
+
+// The length of the first step of `text` handed to the pane: at most
+// `limit` characters, ended after the last line break within them where
+// there is one, and never between the two halves of a surrogate pair.
+size_t PaneStepLength(std::u16string_view text, size_t limit);
