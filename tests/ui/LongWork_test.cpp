@@ -1,0 +1,328 @@
+// Long work as the user meets it: the window keeps answering and says how
+// far the work is, Escape stops it, closing stops it first, and nothing but
+// closing acts while it runs.
+#include "MainWindowFixture.h"
+
+#include "CommandMenus.h"
+#include "RealInput.h"
+#include "ShownMenu.h"
+#include "resource.h"
+
+#include "sqlite3.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Messages = std::vector<ShownMessage>;
+
+// A statement that keeps the engine busy for a while (tens of ms).
+const CString kSlowQuery = L"select count(*) from (with recursive c(x) as (select 1 union all select x + 1"
+                           L" from c where x < 300000) select x from c);";
+const CString kSlowLines = kSlowQuery + L" 执行成功。\r\ncount(*) \r\n300000 \r\n";
+
+CString Repeat(const CString& text, int n)
+{
+    CString out;
+    for (int i = 0; i < n; ++i)
+        out += text;
+    return out;
+}
+
+CString Inserts(int n)
+{
+    CString out = L"create table t(a integer);\r\n";
+    for (int i = 1; i <= n; ++i)
+        out += L"insert into t values(" + std::to_wstring(i) + L");\r\n";
+    return out;
+}
+
+// The statement number the status line shows, 0 when it shows none.
+long StatementShown(const CString& status)
+{
+    const CString prefix = L"正在执行第 ";
+    if (status.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    return std::wcstol(status.c_str() + prefix.size(), nullptr, 10);
+}
+
+std::string Query(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK) {
+        sqlite3_exec(
+            db, sql,
+            [](void* text, int n, char** values, char**) {
+                for (int i = 0; i < n; ++i)
+                    *static_cast<std::string*>(text) += std::string(values[i] ? values[i] : "NULL") + "|";
+                return 0;
+            },
+            &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Every row of every table, as the engine renders the values.
+std::string Everything(const std::filesystem::path& file)
+{
+    std::string out;
+    std::string name;
+    for (char ch : Query(file, "select name from sqlite_master where type = 'table' order by name")) {
+        if (ch != '|') {
+            name += ch;
+            continue;
+        }
+        out += name + ":" + Query(file, ("select * from \"" + name + "\"").c_str()) + "\n";
+        name.clear();
+    }
+    return out;
+}
+
+// Asks the window for an answer from another thread, as another program
+// would, until stopped: how many asks went unanswered within the bound.
+class Prober {
+public:
+    Prober(HWND window, UINT boundMs)
+        : m_thread([this, window, boundMs] {
+              while (!m_bStop.load()) {
+                  DWORD_PTR result = 0;
+                  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, boundMs, &result))
+                      ++m_nUnanswered;
+                  ++m_nAsked;
+                  Sleep(20);  // the prober's pace, not a wait for the window
+              }
+          })
+    {
+    }
+    ~Prober() { Stop(); }
+    void Stop()
+    {
+        m_bStop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Asked() const { return m_nAsked.load(); }
+    int Unanswered() const { return m_nUnanswered.load(); }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nAsked{0};
+    std::atomic<int> m_nUnanswered{0};
+    std::thread m_thread;
+};
+
+TEST_F(MainWindow, DuringALongRunTheWindowAnswersAndCountsUp)
+{
+    Open();
+    const int kStatements = 40;
+    dlg->m_editScript.SetWindowText(Repeat(kSlowQuery, kStatements));
+    const CString status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    Prober prober(dlg->m_hWnd, 1000);
+    ASSERT_TRUE(TypeKey(VK_F9));
+    std::vector<long> shown;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const long n = StatementShown(ControlText(dlg->m_hWnd, IDC_BTN_STATUS));
+            if (n && (shown.empty() || shown.back() != n))
+                shown.push_back(n);
+            return !dlg->m_tools.IsBusy();
+        },
+        120000));
+    prober.Stop();
+    EXPECT_GE(shown.size(), 2u);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i - 1], shown[i]);
+    EXPECT_GT(prober.Asked(), 0);
+    EXPECT_EQ(prober.Unanswered(), 0);
+    // Over: the status line as before, the result as it always was.
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), Repeat(kSlowLines, kStatements));
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(MainWindow, EscapeStopsARunAfterTheCurrentStatement)
+{
+    Open();
+    const int kInserts = 20000;
+    dlg->m_editScript.SetWindowText(Inserts(kInserts));
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    ASSERT_TRUE(TypeKey(VK_F9));
+    ASSERT_TRUE(PumpUntil([&] { return StatementShown(ControlText(dlg->m_hWnd, IDC_BTN_STATUS)) > 3; }, 60000));
+    ASSERT_TRUE(TypeKey(VK_ESCAPE));
+    ASSERT_TRUE(WaitForWork());
+    EXPECT_TRUE(user.messages.empty());
+
+    // The pane: the success lines of the statements that ran, in order, then
+    // the stop line with how many did not run.
+    const CString out = ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT);
+    CString expected = L"create table t(a integer); 执行成功。\r\n";
+    int ran = 0;
+    for (;;) {
+        const CString line = L"insert into t values(" + std::to_wstring(ran + 1) + L"); 执行成功。\r\n";
+        if (out.compare(expected.size(), line.size(), line) != 0)
+            break;
+        expected += line;
+        ++ran;
+    }
+    ASSERT_GT(ran, 0);
+    ASSERT_LT(ran, kInserts);
+    EXPECT_EQ(out, expected + L"已停止执行：还有 " + std::to_wstring(kInserts - ran) + L" 条语句未执行。\r\n");
+    // The file: exactly those rows.
+    EXPECT_EQ(Query(defaultDb, "select count(*), ifnull(max(a), 0), ifnull(sum(a), 0) from t"),
+              std::to_string(ran) + "|" + std::to_string(ran) + "|" +
+                  std::to_string(static_cast<long long>(ran) * (ran + 1) / 2) + "|");
+    // And the window is as before the run: a new run works.
+    dlg->m_editScript.SetWindowText(L"select count(*) from t");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+              L"select count(*) from t; 执行成功。\r\ncount(*) \r\n" + std::to_wstring(ran) + L" \r\n");
+}
+
+TEST_F(MainWindow, ClosingDuringARunStopsItFirstAndLeavesTheFileWhole)
+{
+    const struct {
+        const char* what;
+        std::function<void(HWND)> close;
+    } ways[] = {
+        {"Alt+F4", [](HWND) { ASSERT_TRUE(TypeKey(VK_F4, {VK_MENU})); }},
+        {"退出", [](HWND w) { PostMessageW(w, WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0); }},
+        {"the close button",
+         [](HWND w) {
+             PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDC_BTN_CLOSE, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(GetDlgItem(w, IDC_BTN_CLOSE)));
+         }},
+        {"the session ending",
+         [](HWND w) {
+             SendMessageW(w, WM_ENDSESSION, TRUE, 0);
+             PostMessageW(w, WM_CLOSE, 0, 0);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        MakeDatabase(defaultDb, "drop table if exists t;");
+        Open();
+        dlg->m_editScript.SetWindowText(Inserts(20000));
+        ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+        ASSERT_TRUE(TypeKey(VK_F9));
+        ASSERT_TRUE(PumpUntil([&] { return StatementShown(ControlText(dlg->m_hWnd, IDC_BTN_STATUS)) > 3; }, 60000));
+        way.close(dlg->m_hWnd);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->IsEnded(); }, 60000));
+        EXPECT_FALSE(dlg->m_tools.IsBusy());
+        EXPECT_TRUE(user.messages.empty());  // no fatal-error box, no other
+        // The rows are a whole prefix of the script's, each committed.
+        const std::string rows = Query(defaultDb, "select count(*) = ifnull(max(a), 0), count(*) > 0,"
+                                                  " count(*) < 20000 from t");
+        EXPECT_EQ(rows, "1|1|1|");
+        EXPECT_EQ(Query(defaultDb, "pragma integrity_check"), "ok|");
+        DestroyWindow(dlg->m_hWnd);
+        dlg.reset();
+    }
+}
+
+// Read from a thread timer inside the menu's own loop, then dismissed.
+struct GrayedReader {
+    static std::vector<std::pair<UINT, bool>> items;  // id, grayed
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        HWND window = ShownMenuWindow();
+        if (!window)
+            return;
+        KillTimer(nullptr, id);
+        HMENU menu = MenuOfWindow(window);
+        for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+            const UINT state = GetMenuState(menu, pos, MF_BYPOSITION);
+            if (!(state & MF_SEPARATOR))
+                items.push_back({GetMenuItemID(menu, pos), (state & MF_GRAYED) != 0});
+        }
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+};
+std::vector<std::pair<UINT, bool>> GrayedReader::items;
+
+TEST_F(MainWindow, WhileWorkRunsOnlyStoppingAndClosingAct)
+{
+    Open();
+    // Each run leaves a row: a second run would leave two.
+    MakeDatabase(defaultDb, "create table runs(n);");
+    const CString script = L"insert into runs values(1);" + Repeat(kSlowQuery, 30);
+    dlg->m_editScript.SetWindowText(script);
+    dlg->m_editOutput.SetWindowText(L"the last result");
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    ASSERT_TRUE(TypeKey(VK_F9));
+    ASSERT_TRUE(PumpUntil([&] { return StatementShown(ControlText(dlg->m_hWnd, IDC_BTN_STATUS)) > 1; }, 60000));
+
+    // The editor: read-only, its text still selectable.
+    EXPECT_TRUE(GetWindowLongW(Control(IDC_EDIT_SCRIPT), GWL_STYLE) & ES_READONLY);
+    ASSERT_TRUE(TypeKey('A'));
+    ASSERT_TRUE(TypeKey(VK_F9));  // refused: no second run
+    SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 0, 6);
+    DWORD from = 0, to = 0;
+    SendMessageW(Control(IDC_EDIT_SCRIPT), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(to - from, 6u);
+
+    // Every menu item but 退出 grayed.
+    for (int button : {IDC_BTN_FILE, IDC_BTN_OPERATE}) {
+        SCOPED_TRACE(button);
+        GrayedReader::items.clear();
+        SetTimer(nullptr, 0, 30, &GrayedReader::OnTimer);
+        SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(Control(button)));
+        ASSERT_FALSE(GrayedReader::items.empty());
+        for (const auto& [id, grayed] : GrayedReader::items)
+            EXPECT_EQ(grayed, id != ID_EXIT) << id;
+    }
+    // The commands themselves, as a menu would send them: refused.
+    for (UINT id : {ID_OPEN_DATABASE, ID_LOAD_SCRIPT, ID_SAVE_SCRIPT, ID_SAVE_SCRIPT_AS, ID_SHRINK_DATABASE,
+                    ID_VERIFY_ACCOUNTS, ID_RUN_SCRIPT})
+        PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Drain();
+    EXPECT_TRUE(dlg->m_tools.IsBusy());
+    ASSERT_TRUE(WaitForWork(120000));
+
+    EXPECT_TRUE(user.requests.empty());
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), script);
+    EXPECT_FALSE(GetWindowLongW(Control(IDC_EDIT_SCRIPT), GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
+              L"insert into runs values(1); 执行成功。\r\n" + Repeat(kSlowLines, 30));
+    EXPECT_EQ(Query(defaultDb, "select count(*) from runs"), "1|");
+
+    // Escape with no work does nothing; F9 runs again.
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    ASSERT_TRUE(TypeKey(VK_ESCAPE));
+    dlg->m_editScript.SetWindowText(L"select count(*) from runs");
+    ASSERT_TRUE(TypeKey(VK_F9));
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"count(*) \r\n1 \r\n") != CString::npos; }));
+    EXPECT_FALSE(dlg->IsEnded());
+}
+
+// A verification slowed by a trigger on every month's update: Escape while
+// it recomputes stops it, and the account set is as it was.
+TEST_F(MainWindow, AVerificationStoppedHalfWayChangesNothing)
+{
+    MakeDatabase(defaultDb,
+                 "insert into SaleBills values(2, '2019-01-10', 9, 0);"
+                 "create trigger Slow before update on AccountMonth begin"
+                 " select count(*) from (with recursive c(x) as (select 1 union all select x + 1 from c"
+                 " where x < 100000) select x from c);"
+                 " end;");
+    const std::string before = Everything(defaultDb);
+    Open();
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_VERIFY_ACCOUNTS, 0), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return ControlText(dlg->m_hWnd, IDC_BTN_STATUS).compare(0, 5, L"重算月份 ") == 0; }, 60000));
+    ASSERT_TRUE(TypeKey(VK_ESCAPE));
+    ASSERT_TRUE(WaitForWork());
+    EXPECT_EQ(user.messages, (Messages{{L"", L"校对账户数据已停止，未更改任何数据。", 0x60}}));
+    EXPECT_EQ(Everything(defaultDb), before);
+    EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
+}
+
+}  // namespace
