@@ -2,10 +2,36 @@
 
 namespace {
 
-// Text of one EM_REPLACESEL: a few hundred lines, a few milliseconds.
-constexpr size_t kStepChars = 8 * 1024;
+// Text of one EM_REPLACESEL. Under Wine each call costs about 12 ms however
+// little it adds, and each line 30 to 50 us: a thousand lines or so make a
+// step of about 50 ms at the cost per line of WM_SETTEXT.
+constexpr size_t kStepChars = 32 * 1024;
+// While the work runs, a smaller step waits this long for more text, so that
+// a slow trickle of lines does not cost the fixed price many times over.
+constexpr std::chrono::milliseconds kTrickleInterval{150};
 // Small pieces (a success line per statement) are joined into one.
 constexpr size_t kJoinChars = 16 * 1024;
+
+// Adds the text at the end and leaves the view and the selection where they
+// were. Wine's edit finds a line by walking from the first one, for each
+// line it paints: painting at the end of a large text costs a walk of the
+// whole text per line shown, so the view does not follow the text down.
+void AppendKeepingView(HWND pane, const std::u16string& text)
+{
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const LRESULT first = SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+    const LRESULT length = SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0);
+    SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(pane, EM_SETSEL, selStart, selEnd);
+    const LRESULT moved = SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0) - first;
+    if (moved)
+        SendMessageW(pane, EM_LINESCROLL, 0, -moved);
+    SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(pane, nullptr, TRUE);
+}
 
 }  // namespace
 
@@ -25,41 +51,55 @@ size_t PaneStepLength(std::u16string_view text, size_t limit)
 void CPaneFeed::write(std::u16string_view text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_nPendingChars += text.size();
     if (!m_pieces.empty() && m_pieces.back().size() + text.size() <= kJoinChars)
         m_pieces.back() += text;
     else
         m_pieces.emplace_back(text);
 }
 
-bool CPaneFeed::TakeStep(std::u16string& step)
+bool CPaneFeed::TakeStep(std::u16string& step, size_t limit)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pieces.empty())
-        return false;
-    std::u16string& front = m_pieces.front();
-    const size_t n = PaneStepLength(front, kStepChars);
-    if (n == front.size()) {
-        step = std::move(front);
-        m_pieces.pop_front();
-    } else {
-        step.assign(front, 0, n);
-        front.erase(0, n);
+    step.clear();
+    while (!m_pieces.empty() && step.size() < limit) {
+        std::u16string& front = m_pieces.front();
+        const size_t n = PaneStepLength(front, limit - step.size());
+        m_nPendingChars -= n;
+        if (n == front.size()) {
+            step += front;
+            m_pieces.pop_front();
+        } else {
+            step.append(front, 0, n);
+            front.erase(0, n);
+            break;
+        }
     }
-    return true;
+    return !step.empty();
 }
 
-bool CPaneFeed::FeedPane(HWND pane, std::chrono::milliseconds budget)
+bool CPaneFeed::FeedPane(HWND pane, std::chrono::milliseconds budget, bool bMoreToCome)
 {
     const auto end = std::chrono::steady_clock::now() + budget;
     std::u16string step;
-    while (TakeStep(step)) {
-        const LRESULT length = SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0);
-        SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(length), length);
-        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(step.c_str()));
+    const auto now = std::chrono::steady_clock::now();
+    if (bMoreToCome && now - m_lastStep < kTrickleInterval && PendingChars() < kStepChars)
+        return false;
+    for (;;) {
+        if (!TakeStep(step, kStepChars))
+            break;
+        m_lastStep = std::chrono::steady_clock::now();
+        AppendKeepingView(pane, step);
         if (std::chrono::steady_clock::now() >= end)
             break;
     }
     return Empty();
+}
+
+size_t CPaneFeed::PendingChars() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nPendingChars;
 }
 
 bool CPaneFeed::Empty() const
@@ -72,5 +112,6 @@ void CPaneFeed::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pieces.clear();
+    m_nPendingChars = 0;
     m_nStatement.store(0);
 }

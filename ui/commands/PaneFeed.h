@@ -2,7 +2,7 @@
 // The runner hands the text on as it makes it; the window adds it to the end
 // of the pane in steps of bounded time, between its other messages, so that
 // it keeps answering while a large result goes in (the edit control lays out
-// and measures every line it takes: about 25 µs a line under Wine).
+// and measures every line it takes: 30 to 50 µs a line under Wine).
 #pragma once
 
 #include "LongWork.h"
@@ -32,17 +32,21 @@ public:
     // The window's thread: the statement being run now (from 1; 0 before).
     size_t Statement() const { return m_nStatement.load(); }
     // Adds waiting text to the end of the pane until none waits or about
-    // `budget` has passed; true when none waits.
-    bool FeedPane(HWND pane, std::chrono::milliseconds budget);
+    // `budget` has passed; true when none waits. While `bMoreToCome`, a
+    // little text waits a moment for more.
+    bool FeedPane(HWND pane, std::chrono::milliseconds budget, bool bMoreToCome);
     bool Empty() const;
     // Before a run, and when the rest is not wanted (the window closes).
     void Clear();
 
 private:
-    bool TakeStep(std::u16string& step);
+    bool TakeStep(std::u16string& step, size_t limit);
+    size_t PendingChars() const;
 
     mutable std::mutex m_mutex;
     std::deque<std::u16string> m_pieces;
+    size_t m_nPendingChars = 0;
+    std::chrono::steady_clock::time_point m_lastStep;  // the window's thread
     std::atomic<size_t> m_nStatement{0};
     const std::atomic<bool>* m_pStop = nullptr;
 };

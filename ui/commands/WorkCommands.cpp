@@ -13,7 +13,7 @@ namespace {
 // enough to leave the window idle between steps.
 constexpr UINT kWorkTimerMs = 10;
 // A step of the pane's feed: short enough to answer within 100 ms.
-constexpr std::chrono::milliseconds kFeedBudget{40};
+constexpr std::chrono::milliseconds kFeedBudget{30};
 constexpr std::chrono::milliseconds kProgressInterval{200};
 
 }  // namespace
@@ -77,7 +77,7 @@ void CAcctDbTools::OnWorkTimer()
 {
     if (!m_bBusy)
         return;
-    const bool bFed = m_feed.FeedPane(m_output.m_hWnd, kFeedBudget);
+    const bool bFed = m_feed.FeedPane(m_output.m_hWnd, kFeedBudget, !m_bWorkEnded);
     if (m_bWorkEnded && bFed && !m_bMenuOpen) {
         FinishWork();
         return;

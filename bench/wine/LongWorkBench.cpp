@@ -1,0 +1,335 @@
+// Long work in the window under Wine, against the command-line program on
+// the same file, and how quickly the window answers meanwhile:
+// - F9 on a script of small INSERTs on disk (each commits by itself) against
+//   `acctmgr-cli.exe run --db FILE -`;
+// - 校对账户数据 on the ten-year account set against `acctmgr-cli.exe verify`;
+// - F9 on a 400,000-row query, until the whole result is in the pane.
+// Another thread asks the window with SendMessageTimeout(WM_NULL) all along.
+#include "AcctMgrDlg.h"
+#include "ModalSeam.h"
+#include "ScriptRunner.h"
+#include "TenYearSet.h"
+#include "Utf8.h"
+#include "sqlite3.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The window's answer times from another thread, while a case runs.
+class Prober {
+public:
+    explicit Prober(HWND window)
+        : m_thread([this, window] {
+              while (!m_bStop.load()) {
+                  DWORD_PTR result = 0;
+                  const double t0 = Now();
+                  const bool answered =
+                      SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+                  const double t = answered ? Now() - t0 : 5000.0;
+                  {
+                      std::lock_guard<std::mutex> lock(m_mutex);
+                      m_times.push_back(t);
+                  }
+                  Sleep(50);  // the asking pace
+              }
+          })
+    {
+    }
+    ~Prober() { Stop(); }
+    void Stop()
+    {
+        m_bStop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void Print() const
+    {
+        std::vector<double> t = m_times;
+        if (t.empty())
+            return;
+        std::sort(t.begin(), t.end());
+        const size_t late = static_cast<size_t>(std::count_if(t.begin(), t.end(), [](double x) { return x > 100; }));
+        std::printf("  %-44s %zu asks: median %.2f ms, 99th pct. %.2f ms, max %.1f ms, %zu over 100 ms\n",
+                    "SendMessageTimeout(WM_NULL) answers", t.size(), t[t.size() / 2], t[t.size() * 99 / 100],
+                    t.back(), late);
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::mutex m_mutex;
+    std::vector<double> m_times;
+    std::thread m_thread;
+};
+
+CString Folder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    CreateDirectoryW(folder, nullptr);  // a fresh prefix may lack it
+    return CString(folder) + L"long_work_bench\\";
+}
+
+void CreateEmpty(const CString& file)
+{
+    DeleteFileW(file.c_str());
+    DeleteFileW((file + L"-journal").c_str());
+    sqlite3* made = nullptr;  // the tool opens existing files only
+    sqlite3_open16(file.c_str(), &made);
+    sqlite3_close(made);
+}
+
+// The program beside this one, with standard input from a file (or none)
+// and its output thrown away; its wall time in ms, or -1.
+double RunCli(const CString& arguments, const CString& input)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    CString program = self;
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"acctmgr-cli.exe";
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE in = input.empty() ? INVALID_HANDLE_VALUE
+                              : CreateFileW(input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0,
+                                            nullptr);
+    HANDLE out = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = out;
+    PROCESS_INFORMATION pi{};
+    CString line = L"\"" + program + L"\" " + arguments;
+    const double t0 = Now();
+    double t = -1;
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 1;
+        GetExitCodeProcess(pi.hProcess, &code);
+        t = code == 0 ? Now() - t0 : -1;
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    if (in != INVALID_HANDLE_VALUE)
+        CloseHandle(in);
+    CloseHandle(out);
+    return t;
+}
+
+// The window's own loop step until the work and its result are done.
+double RunInWindow(CAcctMgrDlg& dlg, const std::function<void()>& start)
+{
+    const double t0 = Now();
+    start();
+    MSG msg;
+    for (;;) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            dlg.ProcessMessage(msg);
+        if (!dlg.m_tools.IsBusy())
+            break;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    UpdateWindow(dlg.m_editOutput.m_hWnd);
+    return Now() - t0;
+}
+
+void Open(CAcctMgrDlg& dlg, const CString& file)
+{
+    dlg.m_tools.m_strDbPath = file;
+    dlg.m_tools.OpenDatabase();
+}
+
+void PressF9(CAcctMgrDlg& dlg)
+{
+    SetFocus(dlg.m_editScript.m_hWnd);
+    PostMessageW(dlg.m_editScript.m_hWnd, WM_KEYDOWN, VK_F9, 0x00430001);
+}
+
+void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
+{
+    std::string script = "create table t(id integer, name text, price real);\r\n";
+    for (int i = 1; i <= n; ++i)
+        script += "insert into t values(" + std::to_string(i) + ", 'name " + std::to_string(i) + "', 1.25);\r\n";
+    const CString scriptFile = folder + L"inserts.sql";
+    std::ofstream(scriptFile.c_str(), std::ios::binary) << script;
+
+    const CString file = folder + L"inserts.db";
+    CreateEmpty(file);
+    Open(dlg, file);
+    dlg.m_editScript.SetWindowText(CString(script.begin(), script.end()));
+    Prober prober(dlg.m_hWnd);
+    const double window = RunInWindow(dlg, [&] { PressF9(dlg); });
+    prober.Stop();
+    dlg.m_tools.m_db.close();
+
+    CreateEmpty(file);
+    const double cli = RunCli(L"run --db \"" + file + L"\" -", scriptFile);
+    std::printf("%d small INSERTs on disk, each committing\n", n);
+    std::printf("  %-44s %8.0f ms\n", "F9 in the window, to the last line shown", window);
+    std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe run on the same script", cli);
+    std::printf("  %-44s %8.2fx (goal: at most 1.2x)\n", "window / command line", window / cli);
+    prober.Print();
+}
+
+void Verify(CAcctMgrDlg& dlg, const CString& folder)
+{
+    const CString base = folder + L"ten-years.zep";
+    CreateEmpty(base);
+    {
+        CppSQLite3DB db;
+        db.open(ToU16(base).c_str());
+        std::ifstream demo(ACCTMGR_DEMO_SCRIPT, std::ios::binary);
+        std::stringstream bytes;
+        bytes << demo.rdbuf();
+        const std::string demoScript = bytes.str();
+        RunScript(db, FromUtf8(demoScript));
+        db.execDMLUtf8(TenYearGrowSql(db));
+    }
+    const CString file = folder + L"verify.zep";
+    CopyFileW(base.c_str(), file.c_str(), FALSE);
+    Open(dlg, file);
+    Prober prober(dlg.m_hWnd);
+    const double window = RunInWindow(dlg, [&] { dlg.OnMenuCommand(ID_VERIFY_ACCOUNTS); });
+    prober.Stop();
+    dlg.m_tools.m_db.close();
+
+    CopyFileW(base.c_str(), file.c_str(), FALSE);
+    const double cli = RunCli(L"verify --db \"" + file + L"\"", L"");
+    std::printf("校对账户数据 on the ten-year set (%zu months)\n", dlg.m_tools.m_monthList.size());
+    std::printf("  %-44s %8.0f ms\n", "in the window, to its message", window);
+    std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe verify on the same file", cli);
+    std::printf("  %-44s %8.2fx (goal: at most 1.5x)\n", "window / command line", window / cli);
+    prober.Print();
+}
+
+void LargeResult(CAcctMgrDlg& dlg, const CString& folder, int rows)
+{
+    const CString file = folder + L"goods.db";
+    CreateEmpty(file);
+    Open(dlg, file);
+    dlg.m_tools.m_db.execDML(u"create table Goods(GoodsID integer primary key, GoodsName text, Qty integer, Price real);");
+    dlg.m_tools.m_db.execDMLUtf8("insert into Goods select x, '商品名称' || x, x % 100, (x % 1000) * 1.25 from "
+                                 "(with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+                                 std::to_string(rows) + ") select x from c);");
+    dlg.m_editScript.SetWindowText(L"select GoodsID, GoodsName, Qty, Price from Goods;");
+    SetWindowTextW(dlg.m_editOutput.m_hWnd, L"");
+    Prober prober(dlg.m_hWnd);
+    const double window = RunInWindow(dlg, [&] { PressF9(dlg); });
+    prober.Stop();
+    const int lines = static_cast<int>(SendMessageW(dlg.m_editOutput.m_hWnd, EM_GETLINECOUNT, 0, 0));
+    std::printf("F9 on a %d-row query\n", rows);
+    std::printf("  %-44s %8.0f ms (%d lines in the pane)\n", "F9 to the whole result painted", window, lines);
+    prober.Print();
+    SetWindowTextW(dlg.m_editOutput.m_hWnd, L"");
+    dlg.m_tools.m_db.close();
+}
+
+// What one EM_REPLACESEL of a few hundred lines at the end costs as the
+// pane grows, and its parts.
+void AppendCost(CAcctMgrDlg& dlg)
+{
+    HWND pane = dlg.m_editOutput.m_hWnd;
+    SetWindowTextW(pane, L"");
+    std::wstring step;
+    for (int i = 0; i < 350; ++i)
+        step += L"123456 商品名称123456 56 70.0 \r\n";
+    std::wstring block;
+    for (int i = 0; i < 20000; ++i)
+        block += L"123456 商品名称123456 56 70.0 \r\n";
+    for (int n : {1, 10, 100, 300, 1000, 3000, 10000}) {
+        std::wstring text;
+        for (int i = 0; i < n; ++i)
+            text += L"123456 商品名称123456 56 70.0 \r\n";
+        const LRESULT end = SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0);
+        SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(end), end);
+        const double t0 = Now();
+        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        const double t = Now() - t0;
+        std::printf("  EM_REPLACESEL of %5d lines at the end: %7.2f ms, %6.1f us a line\n", n, t, 1000 * t / n);
+    }
+    SetWindowTextW(pane, L"");
+    {
+        const double t0 = Now();
+        SetWindowTextW(pane, block.c_str());
+        std::printf("  WM_SETTEXT of 20000 lines: %.0f ms\n", Now() - t0);
+        SetWindowTextW(pane, L"");
+    }
+    std::printf("One EM_REPLACESEL of %zu characters (350 lines) at the end of the pane\n", step.size());
+    for (int round = 0; round < 4; ++round) {
+        const LRESULT lines = SendMessageW(pane, EM_GETLINECOUNT, 0, 0);
+        double t0 = Now();
+        const LRESULT length = SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0);
+        double t1 = Now();
+        SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(length), length);
+        double t2 = Now();
+        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(step.c_str()));
+        double t3 = Now();
+        UpdateWindow(pane);
+        double t4 = Now();
+        std::printf("  at %7ld lines: length %.2f ms, set selection %.2f ms, replace %.2f ms, paint %.2f ms\n",
+                    static_cast<long>(lines), t1 - t0, t2 - t1, t3 - t2, t4 - t3);
+        // Grow by a block for the next round.
+        const LRESULT end = SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0);
+        SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(end), end);
+        double b0 = Now();
+        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(block.c_str()));
+        std::printf("  (a 20000-line block: %.0f ms)\n", Now() - b0);
+    }
+    SetWindowTextW(pane, L"");
+}
+
+}  // namespace
+
+// long_work_bench [inserts|verify|result ...]: the cases named, all without.
+int wmain(int argc, wchar_t** argv)
+{
+    ModalSeam quiet;  // no boxes: a missing default database, the verification's message
+    quiet.messageBox = [](const CString&, const CString&, UINT) {};
+    SetModalSeam(&quiet);
+    const CString folder = Folder();
+    CreateDirectoryW(folder.c_str(), nullptr);
+
+    CAcctMgrDlg dlg;
+    if (!dlg.Create()) {
+        std::fprintf(stderr, "long_work_bench: the main window could not be created\n");
+        return 1;
+    }
+    auto wanted = [&](const wchar_t* name) {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i)
+            if (CString(argv[i]) == name)
+                return true;
+        return false;
+    };
+    if (wanted(L"append"))
+        AppendCost(dlg);
+    if (wanted(L"inserts"))
+        Inserts(dlg, folder, 20000);
+    if (wanted(L"verify"))
+        Verify(dlg, folder);
+    if (wanted(L"result")) {
+        LargeResult(dlg, folder, 100000);
+        LargeResult(dlg, folder, 400000);
+    }
+    DestroyWindow(dlg.m_hWnd);
+    SetModalSeam(nullptr);
+    return 0;
+}
