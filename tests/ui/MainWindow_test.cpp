@@ -170,19 +170,23 @@ TEST_F(MainWindow, HeldF9RunsTheScriptOnce)
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
     SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 0, 0);
     // Five key-downs without a key-up between them, as a held key repeats;
-    // then a fresh key in the same stream: once it shows, F9 is done.
+    // then, once the run is over (the editor is read-only while it runs), a
+    // fresh key in the same stream: once it shows, F9 is done.
     ASSERT_TRUE(HoldKey(VK_F9, 5));
+    ASSERT_TRUE(PumpUntil([&] { return !ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(); }));
+    ASSERT_TRUE(WaitForWork());
     ASSERT_TRUE(TypeKey('X'));
     ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).front() == L'x'; }));
+    ASSERT_TRUE(WaitForWork());
     EXPECT_EQ(dlg->m_tools.m_db.execScalar(u"select count(*) from t"), 1);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"insert into t values(1); 执行成功。\r\n");
 
     // The next press is a fresh one and runs again.
     dlg->m_editScript.SetWindowText(L"insert into t values(1)");
-    SendMessageW(Control(IDC_EDIT_SCRIPT), EM_SETSEL, 0, 0);
+    dlg->m_editOutput.SetWindowText(L"");
     ASSERT_TRUE(TypeKey(VK_F9));
-    ASSERT_TRUE(TypeKey('Y'));
-    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT).front() == L'y'; }));
+    ASSERT_TRUE(PumpUntil([&] { return !ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty(); }));
+    ASSERT_TRUE(WaitForWork());
     EXPECT_EQ(dlg->m_tools.m_db.execScalar(u"select count(*) from t"), 2);
 }
 

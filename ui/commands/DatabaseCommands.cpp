@@ -15,6 +15,8 @@
 CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
     : m_owner(owner), m_status(status), m_script(script), m_output(output)
 {
+    // Told on the work's thread; the status line says so at its next step.
+    m_db.setLockWaitListener([this](bool bWaiting) { m_bWaitingForLock.store(bWaiting); });
 }
 
 void CAcctDbTools::OpenDatabase()

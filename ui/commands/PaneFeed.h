@@ -5,7 +5,6 @@
 // and measures every line it takes: 30 to 50 µs a line under Wine).
 #pragma once
 
-#include "LongWork.h"
 #include "ScriptRunner.h"
 
 #include <windows.h>
@@ -20,14 +19,7 @@ class CPaneFeed : public ScriptOutput {
 public:
     // The work's thread.
     void write(std::u16string_view text) override;
-    // Throws WorkStopped before the next statement once `stop` holds.
-    void startingStatement(size_t number) override
-    {
-        if (m_pStop && m_pStop->load())
-            throw WorkStopped();
-        m_nStatement.store(number);
-    }
-    void StopWhen(const std::atomic<bool>* stop) { m_pStop = stop; }
+    void startingStatement(size_t number) override { m_nStatement.store(number); }
 
     // The window's thread: the statement being run now (from 1; 0 before).
     size_t Statement() const { return m_nStatement.load(); }
@@ -48,7 +40,6 @@ private:
     size_t m_nPendingChars = 0;
     std::chrono::steady_clock::time_point m_lastStep;  // the window's thread
     std::atomic<size_t> m_nStatement{0};
-    const std::atomic<bool>* m_pStop = nullptr;
 };
 
 // The length of the first step of `text` handed to the pane: at most

@@ -33,7 +33,6 @@ void CAcctDbTools::OnRunScript()
                     return;
                 try {
                     std::rethrow_exception(error);
-                } catch (const WorkStopped&) {
                 } catch (const std::bad_alloc&) {
                     // Statements that ran before memory ran out stay
                     // committed; their lines are in the pane.

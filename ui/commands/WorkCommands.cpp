@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kProgressInterval{200};
 void CAcctDbTools::StartWork(WorkStage stage, std::int64_t total, std::function<void()> work, WorkReport report)
 {
     m_bStopAsked.store(false);
-    m_feed.StopWhen(&m_bStopAsked);
+    m_db.clearInterrupt();
     m_nStage.store(static_cast<int>(stage));
     m_nDone.store(0);
     m_nTotal.store(total);
@@ -47,8 +47,13 @@ void CAcctDbTools::ThrowIfStopAsked() const
 
 void CAcctDbTools::StopWork()
 {
-    if (m_bBusy && !m_bWorkEnded)
-        m_bStopAsked.store(true);
+    if (!m_bBusy || m_bWorkEnded)
+        return;
+    // The statement running now fails with the engine's "interrupted"; the
+    // runner then ends with its stop line, the verification and VACUUM roll
+    // back.
+    m_bStopAsked.store(true);
+    m_db.interrupt();
 }
 
 void CAcctDbTools::StopAndWait()
