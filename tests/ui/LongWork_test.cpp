@@ -326,3 +326,45 @@ TEST_F(MainWindow, AVerificationStoppedHalfWayChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, ShrinkingStoppedLeavesTheFileAsItWas)
+{
+    // Enough pages that VACUUM takes a while, half of them free.
+    MakeDatabase(defaultDb,
+                 "create table big(a); insert into big select randomblob(1000) from"
+                 " (with recursive c(x) as (select 1 union all select x + 1 from c where x < 60000) select x from c);"
+                 "delete from big where rowid % 2 = 0;");
+    const std::string before = ReadBytes(defaultDb);
+    Open();
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_SHRINK_DATABASE, 0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_BTN_STATUS) == L"正在收缩数据库…"; }, 60000));
+    ASSERT_TRUE(TypeKey(VK_ESCAPE));
+    ASSERT_TRUE(WaitForWork());
+    EXPECT_EQ(user.messages, (Messages{{L"", L"收缩数据库已停止，数据库文件未改变。", 0x60}}));
+    dlg->m_tools.m_db.close();
+    EXPECT_TRUE(ReadBytes(defaultDb) == before);
+}
+
+TEST_F(MainWindow, TheStatusLineSaysWhenTheHostProductHoldsTheLock)
+{
+    Open();
+    const CString status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
+    sqlite3* host = nullptr;
+    ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(host, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    dlg->m_editScript.SetWindowText(L"insert into SettleAcct values(2, 5)");
+    PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RUN_SCRIPT, 0), 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ControlText(dlg->m_hWnd, IDC_BTN_STATUS).find(L"正在等待主程序释放数据库") != CString::npos; }));
+    // The host product commits: the statement goes through.
+    ASSERT_EQ(sqlite3_exec(host, "commit;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(host);
+    ASSERT_TRUE(WaitForWork());
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"insert into SettleAcct values(2, 5); 执行成功。\r\n");
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
+}
+
+}  // namespace
