@@ -6,6 +6,7 @@
 #include "AccountVerifier.h"
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
+#include "TenYearSet.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,68 +16,6 @@
 namespace {
 
 using namespace bench;
-
-// Ten years ending where the demo's own bills end; the demo's tables and
-// columns as they are, filled where the verification reads them. {sales},
-// {purchases} and {entries} are the rows to add.
-const char kGrowTemplate[] = R"sql(
-BEGIN;
-INSERT INTO SaleBills (BillNo, BillDate, CustomerID, BillAmount, GetAmount, SettleAcctID,
-                       SettleAcctName, IsSystem, Operator, CreateTime)
-WITH RECURSIVE seq(n) AS (
-    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < {sales}
-), dated AS (
-    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / {sales}) || ' days') AS d FROM seq
-)
-SELECT printf('XSB%07d', n), d, 1 + n % 11, (2500 + n * 7919 % 9973 * 16) / 100.0,
-       CASE WHEN n % 5 = 0 THEN 0 ELSE (2500 + n * 7919 % 9973 * 16) / 100.0 END,
-       1, '现金', CASE WHEN n % 1000 = 0 THEN 1 ELSE 0 END, '张敏', d || ' 10:00:00'
-FROM dated;
-INSERT INTO PurBills (BillNo, BillDate, SupplierID, BillAmount, GetAmount, SettleAcctID,
-                      SettleAcctName, IsSystem, Operator, CreateTime)
-WITH RECURSIVE seq(n) AS (
-    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < {purchases}
-), dated AS (
-    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / {purchases}) || ' days') AS d FROM seq
-)
-SELECT printf('CGB%07d', n), d, 1 + n % 6, (20000 + n * 6007 % 7919 * 54) / 100.0,
-       CASE WHEN n % 4 = 0 THEN 0 ELSE (20000 + n * 6007 % 7919 * 54) / 100.0 END,
-       2, '银行存款', CASE WHEN n % 1000 = 0 THEN 1 ELSE 0 END, '王建国', d || ' 11:00:00'
-FROM dated;
-INSERT INTO Account (AccountNo, AccountDate, SettleAcctID, SettleAcctName, ProjectType,
-                     ProjectName, InAmount, OutAmount, Operator, CreateTime)
-WITH RECURSIVE seq(n) AS (
-    SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < {entries}
-), dated AS (
-    SELECT n, date('2014-07-01', '+' || ((n - 1) * 3652 / {entries}) || ' days') AS d FROM seq
-)
-SELECT printf('SZB%07d', n), d, 1, '现金', 1 + n % 5, '日常收支',
-       CASE WHEN n % 5 IN (2, 3) THEN (n * 3571 % 9001 + 100) / 10.0 ELSE 0 END,
-       CASE WHEN n % 5 IN (2, 3) THEN 0 ELSE (n * 3571 % 9001 + 100) / 10.0 END,
-       '赵丽', d || ' 15:00:00'
-FROM dated;
-DELETE FROM AccountMonth;
-COMMIT;
-)sql";
-
-const long long kSaleBills = 200000, kPurBills = 60000, kEntries = 40000;
-
-void Replace(std::string& text, const std::string& token, long long value)
-{
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
-        text.replace(at, token.size(), std::to_string(value));
-}
-
-std::string GrowSql(long long sales, long long purchases, long long entries)
-{
-    if (sales < 1 || purchases < 1 || entries < 1)
-        throw std::runtime_error("the demo already holds more rows than the grown set");
-    std::string sql = kGrowTemplate;
-    Replace(sql, "{sales}", sales);
-    Replace(sql, "{purchases}", purchases);
-    Replace(sql, "{entries}", entries);
-    return sql;
-}
 
 // The grown account set, built once; every iteration starts from a copy.
 const fs::path& GrownAccountSet()
@@ -91,15 +30,12 @@ const fs::path& GrownAccountSet()
                 RunScript(db, FromUtf8(ReadFileBytes(ACCTMGR_DEMO_SCRIPT)));
             if (report.find(u"执行失败") != std::u16string::npos)
                 throw std::runtime_error("the demo script failed: " + ToUtf8(report));
+            db.execDMLUtf8(TenYearGrowSql(db));
         }
         Engine db(base);
-        db.exec(GrowSql(kSaleBills - db.scalar("SELECT count(*) FROM SaleBills"),
-                        kPurBills - db.scalar("SELECT count(*) FROM PurBills"),
-                        kEntries - db.scalar("SELECT count(*) FROM Account"))
-                    .c_str());
-        if (db.scalar("SELECT count(*) FROM SaleBills") != kSaleBills ||
-            db.scalar("SELECT count(*) FROM PurBills") != kPurBills ||
-            db.scalar("SELECT count(*) FROM Account") != kEntries)
+        if (db.scalar("SELECT count(*) FROM SaleBills") != kTenYearSaleBills ||
+            db.scalar("SELECT count(*) FROM PurBills") != kTenYearPurBills ||
+            db.scalar("SELECT count(*) FROM Account") != kTenYearEntries)
             throw std::runtime_error("the grown account set does not hold the rows it should");
         return base;
     }();
