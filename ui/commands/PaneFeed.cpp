@@ -1,11 +1,19 @@
 #include "PaneFeed.h"
 
+#include <algorithm>
+
 namespace {
 
 // Text of one EM_REPLACESEL. Under Wine each call costs about 12 ms however
 // little it adds, and each line 30 to 50 us: a thousand lines or so make a
 // step of about 50 ms at the cost per line of WM_SETTEXT.
 constexpr size_t kStepChars = 32 * 1024;
+// Each change also costs Wine's edit passes over its whole text (about
+// 0.1 s at 400,000 lines): on a large text the steps grow with it, so that
+// those passes stay a fair part of the time. A step then takes longer than
+// the 100 ms the window otherwise answers within.
+constexpr size_t kMaxStepChars = 256 * 1024;
+constexpr size_t kGrowthDivisor = 128;
 // While the work runs, a smaller step waits this long for more text, so that
 // a slow trickle of lines does not cost the fixed price many times over.
 constexpr std::chrono::milliseconds kTrickleInterval{150};
@@ -86,7 +94,8 @@ bool CPaneFeed::FeedPane(HWND pane, std::chrono::milliseconds budget, bool bMore
     if (bMoreToCome && now - m_lastStep < kTrickleInterval && PendingChars() < kStepChars)
         return false;
     for (;;) {
-        if (!TakeStep(step, kStepChars))
+        const auto length = static_cast<size_t>(SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0));
+        if (!TakeStep(step, std::clamp(length / kGrowthDivisor, kStepChars, kMaxStepChars)))
             break;
         m_lastStep = std::chrono::steady_clock::now();
         AppendKeepingView(pane, step);
