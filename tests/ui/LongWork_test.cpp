@@ -320,7 +320,7 @@ TEST_F(MainWindow, AVerificationStoppedHalfWayChangesNothing)
         [&] { return ControlText(dlg->m_hWnd, IDC_BTN_STATUS).compare(0, 5, L"重算月份 ") == 0; }, 60000));
     ASSERT_TRUE(TypeKey(VK_ESCAPE));
     ASSERT_TRUE(WaitForWork());
-    EXPECT_EQ(user.messages, (Messages{{L"", L"校对账户数据已停止，未更改任何数据。", 0x60}}));
+    EXPECT_EQ(user.messages, (Messages{{L"", L"已停止校对账户数据，未更改任何数据。", 0x60}}));
     EXPECT_EQ(Everything(defaultDb), before);
     EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
 }
@@ -343,7 +343,7 @@ TEST_F(MainWindow, ShrinkingStoppedLeavesTheFileAsItWas)
     ASSERT_TRUE(PumpUntil([&] { return ControlText(dlg->m_hWnd, IDC_BTN_STATUS) == L"正在收缩数据库…"; }, 60000));
     ASSERT_TRUE(TypeKey(VK_ESCAPE));
     ASSERT_TRUE(WaitForWork());
-    EXPECT_EQ(user.messages, (Messages{{L"", L"收缩数据库已停止，数据库文件未改变。", 0x60}}));
+    EXPECT_EQ(user.messages, (Messages{{L"", L"已停止收缩数据库，文件未更改。", 0x60}}));
     dlg->m_tools.m_db.close();
     EXPECT_TRUE(ReadBytes(defaultDb) == before);
 }
