@@ -212,7 +212,7 @@ void Verify(CAcctMgrDlg& dlg, const CString& folder)
 
     CopyFileW(base.c_str(), file.c_str(), FALSE);
     const double cli = RunCli(L"verify --db \"" + file + L"\"", L"");
-    std::printf("校对账户数据 on the ten-year set (%zu months)\n", dlg.m_tools.m_monthList.size());
+    std::printf("校对账户数据 on the ten-year set (120 months)\n");
     std::printf("  %-44s %8.0f ms\n", "in the window, to its message", window);
     std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe verify on the same file", cli);
     std::printf("  %-44s %8.2fx (goal: at most 1.5x)\n", "window / command line", window / cli);

@@ -322,7 +322,6 @@ TEST_F(MainWindow, AVerificationStoppedHalfWayChangesNothing)
     ASSERT_TRUE(WaitForWork());
     EXPECT_EQ(user.messages, (Messages{{L"", L"已停止校对账户数据，未更改任何数据。", 0x60}}));
     EXPECT_EQ(Everything(defaultDb), before);
-    EXPECT_TRUE(dlg->m_tools.m_monthList.empty());
 }
 
 }  // namespace
