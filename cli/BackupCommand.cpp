@@ -1,4 +1,4 @@
-#include "SupportCommands.h"
+#include "CliCommand.h"
 
 #include "AccountBackup.h"
 #include "Utf8.h"
@@ -6,17 +6,20 @@
 #include <ctime>
 #include <ostream>
 
-int BackupCommand(CppSQLite3DB& db, const std::u16string& dbPath,
-                  const std::optional<std::u16string>& dest, std::ostream& out, std::ostream& err)
+int BackupCommand(CliContext& c)
 {
+    if (!c.openAccountSet())
+        return kFailed;
+    const std::optional<std::u16string> dest =
+        c.asked.operands.empty() ? std::nullopt : std::optional<std::u16string>(c.asked.operands[0]);
     const std::time_t now = std::time(nullptr);
     std::u16string copy;
     try {
-        copy = BackupAccountSet(db, dbPath, dest, *std::localtime(&now));
+        copy = BackupAccountSet(c.db, c.dbPath, dest, *std::localtime(&now));
     } catch (const AccountBackupError& e) {
-        err << "备份失败！\n" << ToUtf8(e.message()) << '\n';
-        return 1;
+        c.err << "备份失败！\n" << ToUtf8(e.message()) << '\n';
+        return kFailed;
     }
-    out << ToUtf8(copy) << '\n';
-    return 0;
+    c.out << ToUtf8(copy) << '\n';
+    return kDone;
 }

@@ -1,4 +1,4 @@
-#include "SupportCommands.h"
+#include "CliCommand.h"
 
 #include "AccountSetCheck.h"
 #include "Utf8.h"
@@ -45,13 +45,17 @@ std::vector<std::u16string> ModelProblems(CppSQLite3DB& db)
 
 }  // namespace
 
-int CheckCommand(CppSQLite3DB& db, std::ostream& out)
+int CheckCommand(CliContext& c)
 {
+    if (!c.openAccountSet())
+        return kFailed;
+    CppSQLite3DB& db = c.db;
+    std::ostream& out = c.out;
     const bool sound =
         Report(out, Findings([&] { return IntegrityProblems(db); }, u""),
                "数据库完好（integrity_check: ok）。", "数据库已损坏（integrity_check）：");
     const bool complete =
         Report(out, Findings([&] { return ModelProblems(db); }, u"无法读取表结构："),
                "校对账户数据所用的表和列齐全。", "缺少校对账户数据所用的表或列：");
-    return sound && complete ? 0 : 1;
+    return sound && complete ? kDone : kFailed;
 }

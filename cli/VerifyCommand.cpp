@@ -1,10 +1,12 @@
-#include "SupportCommands.h"
+#include "CliCommand.h"
 
 #include "AccountVerifier.h"
-#include "CtrlCStop.h"
+#include "ProgressLine.h"
+#include "ProgressText.h"
 #include "Utf8.h"
 #include "VerifyPreview.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,84 +14,62 @@ namespace {
 
 const char kNothingChanged[] = "校对账户数据未更改任何数据。";
 
-// "month N of M" on one line of the terminal, overwritten in place and
-// cleared at the end. The blanks cover a longer text written before.
-class ProgressLine {
-public:
-    explicit ProgressLine(std::ostream& err) : m_err(err) {}
-    ~ProgressLine()
-    {
-        if (m_shown)
-            m_err << '\r' << std::string(kWidth, ' ') << '\r' << std::flush;
-    }
-
-    void operator()(VerifyStage stage, std::int64_t n, std::int64_t total)
-    {
-        m_err << '\r' << (stage == VerifyStage::Walk ? "补齐月份 " : "重算月份 ") << n << '/'
-              << total << "    " << std::flush;
-        m_shown = true;
-    }
-
-private:
-    static constexpr size_t kWidth = 40;
-    std::ostream& m_err;
-    bool m_shown = false;
-};
-
 // Thrown through the verification by its progress report on Ctrl+C: the
 // dry run's private copy is not the connection that Ctrl+C interrupts.
 struct VerifyStopped {};
 
-constexpr int kStopped = 130;
 const char kStoppedText[] = "已停止校对账户数据，未更改任何数据。\n";
 
 }  // namespace
 
-int VerifyCommand(CppSQLite3DB& db, bool dryRun, bool showProgress, std::ostream& out,
-                  std::ostream& err, const CtrlCStop* stop)
+int VerifyCommand(CliContext& c)
 {
+    if (!c.openAccountSet())
+        return kFailed;
+    const Watching watching(c);
     std::u16string report;
-    const auto stopped = [stop] { return stop && stop->requested(); };
     try {
-        ProgressLine line(err);
+        std::optional<ProgressLine> line;
+        if (c.progress.shown)
+            line.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
         VerifyProgress progress;
-        if (showProgress || stop)
+        if (line || c.stop)
             progress = [&](VerifyStage s, std::int64_t n, std::int64_t m) {
-                if (stopped())
+                if (c.stopRequested())
                     throw VerifyStopped{};
-                if (showProgress)
-                    line(s, n, m);
+                if (line)
+                    line->update(VerifyProgressText(s, n, m), ProgressLine::Clock::now());
             };
-        if (dryRun) {
-            report = DescribeChanges(PreviewVerification(db, progress));
+        if (c.asked.dryRun) {
+            report = DescribeChanges(PreviewVerification(c.db, progress));
         } else {
-            VerifyAccounts(db, progress);
+            VerifyAccounts(c.db, progress);
             report = u"校验账户数据完成！\n";
         }
     } catch (const VerifyStopped&) {
-        err << kStoppedText;
+        c.err << kStoppedText;
         return kStopped;
     } catch (const AccountVerifyRefused& e) {
-        err << ToUtf8(e.message()) << '\n';
-        return 1;
+        c.err << ToUtf8(e.message()) << '\n';
+        return kFailed;
     } catch (const AccountVerifyError& e) {
-        if (stopped()) {  // its statement was interrupted; rolled back
-            err << kStoppedText;
+        if (c.stopRequested()) {  // its statement was interrupted; rolled back
+            c.err << kStoppedText;
             return kStopped;
         }
         // Rolled back: the account set is as it was.
-        err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n'
-            << kNothingChanged << '\n';
-        return 1;
+        c.err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n'
+              << kNothingChanged << '\n';
+        return kFailed;
     } catch (const CppSQLite3Exception& e) {
-        if (stopped()) {
-            err << kStoppedText;
+        if (c.stopRequested()) {
+            c.err << kStoppedText;
             return kStopped;
         }
         // The dry run's copy or its look at the tables.
-        err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n' << kNothingChanged << '\n';
-        return 1;
+        c.err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n' << kNothingChanged << '\n';
+        return kFailed;
     }
-    out << ToUtf8(report);
-    return 0;
+    c.out << ToUtf8(report);
+    return kDone;
 }

@@ -75,5 +75,5 @@ int main(int argc, char** argv)
     }
     // No default account set without the host product's registry. Progress
     // only where someone watches: standard error on a terminal.
-    return RunAcctMgrCli(args, in, *out, *err, nullptr, isatty(2) == 1, &g_stop);
+    return RunAcctMgrCli(args, in, *out, *err, nullptr, {isatty(2) == 1}, &g_stop);
 }

@@ -3,7 +3,6 @@
 // with --cp936).
 #include "AcctMgrCli.h"
 #include "CtrlCStop.h"
-#include "DefaultDb.h"
 #include "EngineSettings.h"
 #include "StandardStreams.h"
 
@@ -37,6 +36,6 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     StandardStreams streams(TakeCp936Option(args), &g_stop);
-    return RunAcctMgrCli(args, streams.in(), streams.out(), streams.err(), LookUpDefaultDb,
-                         streams.errIsConsole(), &g_stop);
+    return RunAcctMgrCli(args, streams.in(), streams.out(), streams.err(), FindHostAccountSet,
+                         {streams.errIsConsole()}, &g_stop);
 }

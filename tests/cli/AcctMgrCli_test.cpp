@@ -1,6 +1,7 @@
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "ProgressText.h"
 #include "ReadBuf.h"
 #include "TempDir.h"
 #include "Utf8.h"
@@ -10,7 +11,7 @@
 #include <sstream>
 
 #ifdef _WIN32
-#include "DefaultDb.h"
+#include "VirtualStoreCopy.h"
 
 #include <windows.h>
 #endif
@@ -26,11 +27,11 @@ struct Outcome {
 };
 
 Outcome Cli(std::vector<std::u16string> args, const std::string& input = {},
-            DefaultDbLookup lookup = nullptr, bool showProgress = false)
+            DefaultDbLookup lookup = nullptr, ProgressDisplay progress = {})
 {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunAcctMgrCli(args, in, out, err, lookup, showProgress);
+    const int status = RunAcctMgrCli(args, in, out, err, lookup, progress);
     return {status, out.str(), err.str()};
 }
 
@@ -110,7 +111,7 @@ TEST_F(AcctMgrCliTest, StandardInputThatCannotBeReadIsALoadFailure)
     std::istream in(&failing);
     std::ostringstream out, err;
     const int status =
-        RunAcctMgrCli({u"run", u"--db", db16(), u"-"}, in, out, err, nullptr, false);
+        RunAcctMgrCli({u"run", u"--db", db16(), u"-"}, in, out, err, nullptr, {});
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "加载文件失败！\n无法读取标准输入\n");
@@ -196,7 +197,7 @@ TEST_F(AcctMgrCliTest, AClosedOutputIsAFailedWriteAndNoStatementRunsAfterIt)
     std::ostream out(&closed);
     std::istringstream in(script);
     std::ostringstream err;
-    const int status = RunAcctMgrCli({u"run", u"--db", db16(), u"-"}, in, out, err, nullptr, false);
+    const int status = RunAcctMgrCli({u"run", u"--db", db16(), u"-"}, in, out, err, nullptr, {});
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(), "写入输出失败！\n");
     EXPECT_EQ(RowsOfT(db16()), "select a, b from t; 执行成功。\r\na b \r\n1 甲 \r\n");
@@ -204,24 +205,25 @@ TEST_F(AcctMgrCliTest, AClosedOutputIsAFailedWriteAndNoStatementRunsAfterIt)
 
 TEST_F(AcctMgrCliTest, ProgressGoesOnlyToATerminalsStandardErrorAndIsWiped)
 {
-    // Enough statements to take longer than one progress interval.
-    std::string script = "begin;";
-    for (int i = 0; i < 20000; ++i)
-        script += "insert into t values(" + std::to_string(i) + ", 'x'); select 1 where 0;";
-    script += "rollback;";
+    using std::chrono::milliseconds;
+    const std::string script = "select 1; select 2 where 0;select a from t;";
     const Outcome quiet = Cli({u"run", u"--db", db16(), u"-"}, script);
     EXPECT_EQ(quiet.err, "");  // standard error is no terminal
-    const Outcome shown = Cli({u"run", u"--db", db16(), u"-"}, script, nullptr, true);
+    // With no interval every statement shows: the test does not depend on
+    // the machine's speed.
+    const Outcome shown =
+        Cli({u"run", u"--db", db16(), u"-"}, script, nullptr, {true, milliseconds(0)});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out, quiet.out);  // nothing of it on standard output
-    // Whatever showed was wiped: the last thing written blanks the line.
-    if (!shown.err.empty()) {
-        EXPECT_EQ(shown.err[0], '\r');
-        const size_t lastText = shown.err.rfind('\r', shown.err.size() - 2);
-        EXPECT_EQ(shown.err.find_first_not_of(' ', lastText + 1), shown.err.size() - 1) << shown.err;
-        EXPECT_NE(shown.err.find("正在执行第 "), std::string::npos);
-        EXPECT_NE(shown.err.find("，共 40002 条"), std::string::npos);
-    }
+    // Rewritten in place, and wiped before the result text and at the end.
+    EXPECT_EQ(shown.err, "\r正在执行第 1 条语句，共 3 条\r正在执行第 2 条语句，共 3 条"
+                         "\r正在执行第 3 条语句，共 3 条\r" +
+                             std::string(TerminalColumns(StatementProgressText(1, 3)), ' ') + "\r");
+    // Work quicker than the interval leaves no trace.
+    const Outcome quick =
+        Cli({u"run", u"--db", db16(), u"-"}, script, nullptr, {true, milliseconds(3600000)});
+    EXPECT_EQ(quick.status, 0);
+    EXPECT_EQ(quick.err, "");
 }
 
 TEST_F(AcctMgrCliTest, OnlyRunWithCreateMakesAMissingDatabase)
@@ -381,7 +383,7 @@ TEST(AcctMgrCli, UsageErrorsNameTheWrongArgumentBeforeTheUsage)
 
 // The default account set as a test's host product names it.
 std::u16string g_defaultDb;
-std::u16string TestDefaultDb() { return g_defaultDb; }
+HostAccountSet TestDefaultDb() { return {g_defaultDb, {}}; }
 
 TEST_F(AcctMgrCliTest, WithoutTheDefaultAccountSetNothingIsOpenedAndNothingSucceeds)
 {
@@ -481,12 +483,39 @@ TEST_F(AcctMgrCliTest, WithoutDbTheHostProductsDefaultIsUsed)
 {
     {
         HostProductEntry entry((dir.path() / u"账务.exe").u16string());
-        EXPECT_EQ(LookUpDefaultDb(), db16());
-        const Outcome r = Cli({u"verify"}, {}, LookUpDefaultDb);
+        EXPECT_EQ(FindHostAccountSet().path, db16());
+        const Outcome r = Cli({u"verify"}, {}, FindHostAccountSet);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "校验账户数据完成！\n");
     }
-    EXPECT_EQ(LookUpDefaultDb(), u"");
+    EXPECT_EQ(FindHostAccountSet().path, u"");
+}
+
+// Elevated on Windows the tool sees the installed file, not the copy the
+// host product works on: the copy is opened and named. Wine virtualizes no
+// process, so this test program stands for an elevated one.
+TEST_F(AcctMgrCliTest, TheHostProductsVirtualStoreCopyIsOpenedAndNamed)
+{
+    HostProductEntry entry((dir.path() / u"账务.exe").u16string());
+    VirtualStoreCopy copy(dbFile, "");
+    {
+        CppSQLite3DB db;
+        db.open(copy.path().u16string().c_str());
+        db.execDML(kAccountTables);
+        db.execDML(u"insert into SaleBills values('2024-05-05', 0, 7);");
+    }
+    const Outcome r = Cli({u"verify"}, {}, FindHostAccountSet);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "校验账户数据完成！\n");
+    EXPECT_EQ(r.err, "账套：" + ToUtf8(copy.path().u16string()) +
+                         "（主程序实际使用的 VirtualStore 副本，而非 " + ToUtf8(db16()) + "）\n");
+    const std::string months = "select Month from AccountMonth";
+    EXPECT_EQ(Cli({u"run", u"--db", copy.path().u16string(), u"-"}, months).out,
+              months + "; 执行成功。\r\nMonth \r\n2024-05-01 \r\n");
+    // --db names the installed file: it is taken as given, and nothing is said.
+    const Outcome given = Cli({u"run", u"--db", db16(), u"-"}, months, FindHostAccountSet);
+    EXPECT_EQ(given.err, "");
+    EXPECT_EQ(given.out, months + "; 执行成功。\r\n");
 }
 #endif
 

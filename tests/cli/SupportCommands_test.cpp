@@ -28,7 +28,9 @@ Outcome Cli(std::vector<std::u16string> args, bool showProgress = false,
 {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunAcctMgrCli(args, in, out, err, nullptr, showProgress, stop);
+    // Every progress report shows: the text does not depend on the machine's speed.
+    const ProgressDisplay progress{showProgress, std::chrono::milliseconds(0)};
+    const int status = RunAcctMgrCli(args, in, out, err, nullptr, progress, stop);
     return {status, out.str(), err.str()};
 }
 
@@ -313,8 +315,9 @@ TEST_F(SupportCommands, VerifyShowsProgressOnlyWhenAskedTo)
     const std::string bytes = ReadBytes(dbFile);
     Outcome r = Cli({u"verify", u"--dry-run", u"--db", db16()}, true);
     EXPECT_EQ(r.status, 0);
-    const std::string clear = "\r" + std::string(40, ' ') + "\r";
-    EXPECT_EQ(r.err, "\r补齐月份 1/2    \r补齐月份 2/2    \r重算月份 1/2    \r重算月份 2/2    " + clear);
+    // The command line's one progress line: rewritten in place, wiped at the end.
+    const std::string clear = "\r" + std::string(12, ' ') + "\r";
+    EXPECT_EQ(r.err, "\r补齐月份 1/2\r补齐月份 2/2\r重算月份 1/2\r重算月份 2/2" + clear);
 
     r = Cli({u"verify", u"--db", db16()}, false);
     EXPECT_EQ(r.status, 0);

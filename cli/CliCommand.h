@@ -1,0 +1,109 @@
+// The commands of acctmgr: what each takes, and its handler. Every handler
+// has the same form: it gets what one run of acctmgr works with (what was
+// asked, the streams, the account set it may open) and returns the exit
+// status. Adding a command is an entry in the table (AcctMgrCli.cpp) and
+// its handler.
+#pragma once
+
+#include "AcctMgrCli.h"
+#include "CppSQLite3U.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CtrlCStop;
+
+// Exit statuses.
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kStopped = 130;  // as a shell reports a program ended by Ctrl+C
+
+struct CliCommand;
+
+// What the user asked for.
+struct Invocation {
+    const CliCommand* command = nullptr;
+    std::optional<std::u16string> db;
+    bool create = false;
+    bool dryRun = false;
+    std::vector<std::u16string> operands;
+};
+
+// What a command works with.
+class CliContext {
+public:
+    CliContext(const Invocation& asked, std::istream& in, std::ostream& out, std::ostream& err,
+               DefaultDbLookup defaultDb, ProgressDisplay progress, CtrlCStop* stop);
+
+    // Opens the account set asked for (--db, else the host product's), for
+    // reading only when the command only reads; creates a missing file with
+    // --create. False, having said why, when there is none to work on.
+    bool openAccountSet();
+    // `what` and the detail, each on a line of standard error.
+    void fail(const char* what, const std::u16string& detail = {});
+    bool stopRequested() const;
+
+    const Invocation& asked;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    const ProgressDisplay progress;
+    CtrlCStop* const stop;
+    CppSQLite3DB db;
+    std::u16string dbPath;  // the account set opened
+
+private:
+    bool createIfMissing(const std::u16string& path, bool& created);
+
+    DefaultDbLookup m_defaultDb;
+};
+
+// While it lives, Ctrl+C stops the work on the context's connection.
+class Watching {
+public:
+    explicit Watching(CliContext& c);
+    ~Watching();
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+
+private:
+    CtrlCStop* m_stop;
+};
+
+using CliHandler = int (*)(CliContext&);
+
+// The options a command takes besides the account set's --db.
+enum CliOption : unsigned {
+    kDbOption = 1,
+    kCreateOption = 2,
+    kDryRunOption = 4,
+};
+
+struct CliCommand {
+    const char16_t* name;
+    const char* synopsis;  // after "acctmgr NAME " in the usage text
+    const char* help;      // its lines in the usage text, '\n' between them
+    size_t leastOperands, mostOperands;
+    const char* missingOperand;  // the usage error for fewer than the least
+    unsigned options;            // CliOption bits
+    bool readOnly;               // only reads the account set (so does any dry run)
+    CliHandler handler;
+};
+
+// The handlers.
+// run: a script file as the window loads it, or standard input, then the
+// result text; load: the text the editor shows after loading the file.
+int RunCommand(CliContext& c);
+int LoadCommand(CliContext& c);
+// The verification; with --dry-run on a private copy, printing what it would
+// change. Progress on a terminal: the month N of M.
+int VerifyCommand(CliContext& c);
+int ShrinkCommand(CliContext& c);
+// Copies the account set to DEST, into the folder DEST names, or beside it,
+// the last two with the time stamp; prints the copy's path.
+int BackupCommand(CliContext& c);
+// Integrity and the tables and columns the verification uses.
+int CheckCommand(CliContext& c);

@@ -1,0 +1,110 @@
+#include "CliCommand.h"
+
+#include "AccountSetOpen.h"
+#include "AccountSetPath.h"
+#include "CtrlCStop.h"
+#include "NewFile.h"
+#include "Utf8.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+CliContext::CliContext(const Invocation& asked_, std::istream& in_, std::ostream& out_,
+                       std::ostream& err_, DefaultDbLookup defaultDb, ProgressDisplay progress_,
+                       CtrlCStop* stop_)
+    : asked(asked_), in(in_), out(out_), err(err_), progress(progress_), stop(stop_),
+      m_defaultDb(defaultDb)
+{
+}
+
+void CliContext::fail(const char* what, const std::u16string& detail)
+{
+    err << what << '\n';
+    if (!detail.empty())
+        err << ToUtf8(detail) << '\n';
+}
+
+bool CliContext::stopRequested() const { return stop && stop->requested(); }
+
+bool CliContext::openAccountSet()
+{
+    const bool readOnly = asked.command->readOnly || asked.dryRun;
+    HostAccountSet host;
+    if (!asked.db && m_defaultDb)
+        host = m_defaultDb();
+    const std::u16string path = asked.db ? *asked.db : host.path;
+    if (!asked.db) {
+        // Without the host product's account set nothing is opened; --create
+        // may make the file its entry names.
+        const std::optional<std::u16string> missing = DefaultAccountSetMissing(path);
+        if (missing && (path.empty() || !asked.create)) {
+            fail("打开数据库失败！", *missing + u"请用 --db FILE 指定账套文件。");
+            return false;
+        }
+        // Elevated on Windows: the host product's own copy, not the original.
+        if (!host.installed.empty())
+            err << "账套：" << ToUtf8(path) << "（主程序实际使用的 VirtualStore 副本，而非 "
+                << ToUtf8(host.installed) << "）\n";
+    } else if (path.empty()) {
+        fail("打开数据库失败！", u"没有指定数据库文件（--db FILE）");
+        return false;
+    }
+    if (const std::optional<std::u16string> reason = NotAFileReason(path)) {
+        fail("打开数据库失败！", OpenFailureReason(path, *reason));
+        return false;
+    }
+    bool created = false;
+    if (asked.create && !IsEngineOwnDatabaseName(path) && !createIfMissing(path, created))
+        return false;
+    try {
+        OpenAccountSet(db, path, readOnly);
+        dbPath = path;
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        if (created) {  // nobody asked for an empty file the engine would not take
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(path), ec);
+        }
+        fail("打开数据库失败！",
+             OpenFailureReason(path, EngineFailureText(e.errorCode(), e.errorMessage())));
+        return false;
+    }
+}
+
+// An empty file is an empty database to the engine.
+bool CliContext::createIfMissing(const std::u16string& path, bool& created)
+{
+    std::error_code ec;
+    if (std::filesystem::symlink_status(std::filesystem::path(path), ec).type() !=
+        std::filesystem::file_type::not_found)
+        return true;
+    // The engine would take it for another database's unfinished transaction.
+    if (IsCompanionFileName(path)) {
+        fail("打开数据库失败！", u"不能创建以 -journal、-wal 或 -shm 结尾的数据库文件：" + path);
+        return false;
+    }
+    switch (CreateNewFile(path)) {
+    case NewFile::Created:
+        created = true;
+        return true;
+    case NewFile::Exists:  // made meanwhile by another program: open it as it is
+        return true;
+    case NewFile::Failed:
+        break;
+    }
+    fail("打开数据库失败！", u"无法创建文件：" + path);
+    return false;
+}
+
+Watching::Watching(CliContext& c) : m_stop(c.stop)
+{
+    if (m_stop)
+        m_stop->watch(&c.db);
+}
+
+Watching::~Watching()
+{
+    if (m_stop)
+        m_stop->watch(nullptr);
+}

@@ -1,0 +1,161 @@
+// acctmgr run and load: scripts as the window loads them, or from standard
+// input, and the runner's result text.
+#include "CliCommand.h"
+
+#include "CtrlCStop.h"
+#include "ProgressLine.h"
+#include "ProgressText.h"
+#include "ScriptFile.h"
+#include "ScriptRunner.h"
+#include "Utf8.h"
+
+#include <cstdio>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Standard input in large reads: a character at a time cost a fifth of a
+// run of small statements. Nothing when it could not be read (the stream
+// went bad: its buffer failed).
+std::optional<std::string> ReadAll(std::istream& in)
+{
+    std::string bytes;
+    std::vector<char> chunk(size_t(1) << 16);
+    do {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bytes.append(chunk.data(), static_cast<size_t>(in.gcount()));
+    } while (in);
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+// Thrown when the result text could not be written (the reader of a pipe
+// went away, the disk is full): the statements after it must not run
+// unseen. The runner holds nothing that the unwinding leaves behind.
+struct OutputFailed {};
+
+// The result text as UTF-8, written on as the runner makes it, gathered
+// into writes of some 64 KiB: memory stays flat whatever the size of the
+// result, and a script of small statements is not one write per statement.
+class Utf8Output : public Utf8ScriptOutput {
+public:
+    // With a progress line, each statement shows "N of total" on it.
+    Utf8Output(std::ostream& out, ProgressLine* progress, size_t total)
+        : m_out(out), m_progress(progress), m_total(total)
+    {
+        m_bytes.reserve(kWrite + kWrite / 2);
+    }
+
+    void write(std::string_view text) override
+    {
+        m_bytes += text;
+        if (m_bytes.size() >= kWrite)
+            flush();
+    }
+
+    void startingStatement(size_t number) override
+    {
+        if (m_progress)
+            m_progress->update(StatementProgressText(number, m_total), ProgressLine::Clock::now());
+    }
+
+    // Throws OutputFailed.
+    void flush()
+    {
+        if (m_progress)  // standard output may be the same terminal
+            m_progress->clear();
+        m_out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        m_out.flush();
+        m_bytes.clear();
+        if (!m_out)
+            throw OutputFailed();
+    }
+
+private:
+    static constexpr size_t kWrite = size_t(1) << 16;
+    std::ostream& m_out;
+    ProgressLine* m_progress;
+    size_t m_total;
+    std::string m_bytes;
+};
+
+// The script as UTF-8, the form the command line runs it in.
+std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file)
+{
+    if (file == u"-") {
+        std::optional<std::string> text = ReadAll(c.in);
+        if (!text) {
+            c.fail("加载文件失败！", u"无法读取标准输入");
+            return std::nullopt;
+        }
+        // Guessing what other bytes meant would run a different script.
+        if (const size_t bad = FirstInvalidUtf8(*text); bad != std::string::npos) {
+            char where[128];
+            std::snprintf(where, sizeof where, "标准输入不是有效的 UTF-8：字节偏移 %zu（0x%02X）", bad,
+                          static_cast<unsigned>(static_cast<unsigned char>((*text)[bad])));
+            c.fail("加载文件失败！", FromUtf8(where));
+            return std::nullopt;
+        }
+        // Editors on Windows often start UTF-8 with a mark; it is no SQL.
+        if (text->compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text->erase(0, 3);
+        return text;
+    }
+    LoadedScript loaded = LoadScriptFile(file);
+    switch (loaded.status) {
+    case LoadStatus::Loaded:
+        return ToUtf8(loaded.text);
+    case LoadStatus::Missing:
+        c.fail("加载文件不存在！", file);
+        break;
+    case LoadStatus::Unreadable:
+        c.fail("加载文件失败！", file);
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunCommand(CliContext& c)
+{
+    // The script first: a missing file must not create the database.
+    std::optional<std::string> script = LoadScript(c, c.asked.operands[0]);
+    if (!script)
+        return kFailed;
+    // Ctrl+C while the script was typed at a console: none of it runs.
+    if (c.stopRequested())
+        return kStopped;
+    if (!c.openAccountSet())
+        return kFailed;
+    bool stopped = false;
+    if (!script->empty()) {
+        std::optional<ProgressLine> progress;
+        if (c.progress.shown)
+            progress.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
+        Utf8Output output(c.out, progress ? &*progress : nullptr,
+                          progress ? CountStatements(*script) : 0);
+        const Watching watching(c);
+        try {
+            stopped = RunScript(c.db, *script, output);
+            output.flush();
+        } catch (const OutputFailed&) {
+            return kFailed;  // said by the caller, which sees the stream failed
+        }
+    }
+    return stopped ? kStopped : kDone;
+}
+
+int LoadCommand(CliContext& c)
+{
+    const std::optional<std::string> script = LoadScript(c, c.asked.operands[0]);
+    if (!script)
+        return kFailed;
+    c.out << *script;
+    return kDone;
+}

@@ -1,0 +1,24 @@
+#include "CliCommand.h"
+
+#include "AccountSetShrink.h"
+
+#include <ostream>
+
+int ShrinkCommand(CliContext& c)
+{
+    if (!c.openAccountSet())
+        return kFailed;
+    try {
+        const Watching watching(c);
+        ShrinkAccountSet(c.db);
+    } catch (const CppSQLite3Exception& e) {
+        if (c.stopRequested()) {  // an interrupted VACUUM leaves the file as it was
+            c.fail("已停止收缩数据库，文件未更改。");
+            return kStopped;
+        }
+        c.fail("压缩数据库失败！", e.errorMessage());
+        return kFailed;
+    }
+    c.out << "压缩数据库完成！\n";
+    return kDone;
+}
