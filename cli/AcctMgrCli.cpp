@@ -29,8 +29,8 @@ const CliCommand kCommands[] = {
      "into the folder DEST or beside it as FILE.YYYYMMDD-HHMMSS.bak, and\n"
      "checks the copy",
      0, 1, "", kDbOption, true, BackupCommand},
-    {u"check", "[--db FILE]", "checks the database and the tables and columns verify uses", 0, 0, "",
-     kDbOption, true, CheckCommand},
+    {u"check", "[--db FILE]", "checks the database and the tables and columns verify uses", 0, 0,
+     "", kDbOption, true, CheckCommand},
 };
 
 struct Option {
@@ -48,25 +48,36 @@ const char kOptionsText[] =
     "        UTF-8: for Windows PowerShell 5, more and other readers that take\n"
     "        it in the console's code page\n";
 
-// Each command's synopsis, then each one's lines, then the options.
+// The lines of a command's help, the first after its name, all in the
+// column after it.
+void AppendHelp(std::string& text, const CliCommand& command)
+{
+    constexpr size_t kColumn = 8;
+    std::string lead = ToUtf8(command.name);
+    lead.resize(kColumn, ' ');
+    std::string_view help = command.help;
+    for (;;) {
+        const size_t end = help.find('\n');
+        text += lead;
+        text += help.substr(0, end);
+        text += '\n';
+        if (end == std::string_view::npos)
+            return;
+        help.remove_prefix(end + 1);
+        lead.assign(kColumn, ' ');
+    }
+}
+
+// Each command's synopsis, then each one's help, then the options.
 std::string UsageText()
 {
     std::string text;
-    for (const CliCommand& command : kCommands)
-        text += (text.empty() ? "usage: acctmgr " : "       acctmgr ") + ToUtf8(command.name) + " " +
-                command.synopsis + "\n";
     for (const CliCommand& command : kCommands) {
-        std::string name = ToUtf8(command.name);
-        name.resize(8, ' ');
-        std::string_view help = command.help;
-        for (size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
-            text += name;
-            text += help.substr(0, end);
-            text += '\n';
-            name.assign(8, ' ');
-        }
-        text += name + std::string(help) + "\n";
+        text += text.empty() ? "usage: acctmgr " : "       acctmgr ";
+        text += ToUtf8(command.name) + " " + command.synopsis + "\n";
     }
+    for (const CliCommand& command : kCommands)
+        AppendHelp(text, command);
     return text + kOptionsText;
 }
 

@@ -10,8 +10,9 @@ int BackupCommand(CliContext& c)
 {
     if (!c.openAccountSet())
         return kFailed;
-    const std::optional<std::u16string> dest =
-        c.asked.operands.empty() ? std::nullopt : std::optional<std::u16string>(c.asked.operands[0]);
+    std::optional<std::u16string> dest;
+    if (!c.asked.operands.empty())
+        dest = c.asked.operands[0];
     const std::time_t now = std::time(nullptr);
     std::u16string copy;
     try {

@@ -49,8 +49,8 @@ HostAccountSet FindHostAccountSet()
 {
     // The host product's installer records its folder; only the folder part
     // of the value counts.
-    const std::u16string installed = DefaultDbPathFromRunAppPath(
-        ReadRegistryText(HKEY_LOCAL_MACHINE, kHostUninstallKey, kRunAppPathValue, kRunAppPathChars));
+    const std::u16string installed = DefaultDbPathFromRunAppPath(ReadRegistryText(
+        HKEY_LOCAL_MACHINE, kHostUninstallKey, kRunAppPathValue, kRunAppPathChars));
     if (installed.empty())
         return {};
     return ChooseHostAccountSet(installed, ProcessIsVirtualized(), VirtualStoreRoot(), IsFile);

@@ -35,7 +35,8 @@ TEST(DefaultDatabase, TheVirtualStoreCopyOfAPathIsThePathWithoutItsDriveUnderThe
         {u"", kRoot, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VirtualStoreCopyPath(c.path, c.root), c.copy) << ToUtf8(c.path) << " in " << ToUtf8(c.root);
+        EXPECT_EQ(VirtualStoreCopyPath(c.path, c.root), c.copy)
+            << ToUtf8(c.path) << " in " << ToUtf8(c.root);
 }
 
 TEST(DefaultDatabase, AProcessThatIsNotVirtualizedOpensTheCopyTheHostProductUses)

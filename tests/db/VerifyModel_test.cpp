@@ -43,7 +43,8 @@ void Build(CppSQLite3DB& db, const FoundColumns& model)
         }
         db.execDML((create + u");").c_str());
         if (table != u"AccountMonth" && !columns.empty())
-            db.execDML((u"insert into " + table + u"(" + names + u") values(" + values + u");").c_str());
+            db.execDML((u"insert into " + table + u"(" + names + u") values(" + values + u");")
+                           .c_str());
     }
 }
 
