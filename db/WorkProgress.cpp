@@ -1,22 +1,20 @@
 #include "WorkProgress.h"
 
-namespace {
+#include "ProgressText.h"
+#include "Utf8.h"
 
-std::u16string Number(std::int64_t n)
-{
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
+namespace {
 
 std::u16string StageText(const WorkProgress& p)
 {
+    // The counted stages in the command line's own words.
     switch (p.stage) {
     case WorkStage::Statements:
-        return u"正在执行第 " + Number(p.n) + u" 条语句，共 " + Number(p.total) + u" 条";
+        return FromUtf8(StatementProgressText(static_cast<size_t>(p.n), static_cast<size_t>(p.total)));
     case WorkStage::Walk:
-        return u"补齐月份 " + Number(p.n) + u"/" + Number(p.total);
+        return FromUtf8(VerifyProgressText(VerifyStage::Walk, p.n, p.total));
     case WorkStage::Recompute:
-        return u"重算月份 " + Number(p.n) + u"/" + Number(p.total);
+        return FromUtf8(VerifyProgressText(VerifyStage::Recompute, p.n, p.total));
     case WorkStage::Shrink:
         return u"正在收缩数据库…";
     case WorkStage::ShowResult:
