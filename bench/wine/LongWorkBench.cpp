@@ -171,20 +171,31 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
     std::ofstream(scriptFile.c_str(), std::ios::binary) << script;
 
     const CString file = folder + L"inserts.db";
-    CreateEmpty(file);
-    Open(dlg, file);
-    dlg.m_editScript.SetWindowText(CString(script.begin(), script.end()));
+    // The disk's syncs wait on whatever else the machine writes: the two
+    // take turns, and the medians are compared.
+    const int kRounds = 2;
+    std::vector<double> window, cli;
     Prober prober(dlg.m_hWnd);
-    const double window = RunInWindow(dlg, [&] { PressF9(dlg); });
+    for (int round = 0; round < kRounds; ++round) {
+        CreateEmpty(file);
+        Open(dlg, file);
+        dlg.m_editScript.SetWindowText(CString(script.begin(), script.end()));
+        window.push_back(RunInWindow(dlg, [&] { PressF9(dlg); }));
+        dlg.m_tools.m_db.close();
+        CreateEmpty(file);
+        cli.push_back(RunCli(L"run --db \"" + file + L"\" -", scriptFile));
+        std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms\n", round + 1, window.back(), cli.back());
+    }
     prober.Stop();
-    dlg.m_tools.m_db.close();
-
-    CreateEmpty(file);
-    const double cli = RunCli(L"run --db \"" + file + L"\" -", scriptFile);
-    std::printf("%d small INSERTs on disk, each committing\n", n);
-    std::printf("  %-44s %8.0f ms\n", "F9 in the window, to the last line shown", window);
-    std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe run on the same script", cli);
-    std::printf("  %-44s %8.2fx (goal: at most 1.2x)\n", "window / command line", window / cli);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::printf("%d small INSERTs on disk, each committing, %d rounds\n", n, kRounds);
+    std::printf("  %-44s %8.0f ms\n", "F9 in the window, to the last line shown", median(window));
+    std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe run on the same script", median(cli));
+    std::printf("  %-44s %8.2fx (goal: at most 1.2x)\n", "window / command line", median(window) / median(cli));
+    std::printf("  (the prober asked while both ran)\n");
     prober.Print();
 }
 
@@ -300,6 +311,7 @@ void AppendCost(CAcctMgrDlg& dlg)
 // long_work_bench [inserts|verify|result ...]: the cases named, all without.
 int wmain(int argc, wchar_t** argv)
 {
+    setvbuf(stdout, nullptr, _IONBF, 0);  // each figure as it comes
     ModalSeam quiet;  // no boxes: a missing default database, the verification's message
     quiet.messageBox = [](const CString&, const CString&, UINT) {};
     SetModalSeam(&quiet);

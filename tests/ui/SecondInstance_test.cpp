@@ -1,9 +1,13 @@
 // The real program, started twice: the second copy ends at once and brings
 // the first one's window to the front, even with other windows of the same
-// title above it.
+// title above it. And closed while a run goes on: it answers another
+// process meanwhile, stops the run first, and ends cleanly.
 #include "MainWindowFixture.h"
 
+#include "sqlite3.h"
+
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -124,6 +128,72 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
     DestroyWindow(ours);
     for (HWND w : foreign)
         DestroyWindow(w);
+    SetRunAppPath(std::nullopt);
+}
+
+// The number after "正在执行第 " in the status line, 0 when it shows none.
+long StatementShown(const CString& status)
+{
+    const CString prefix = L"正在执行第 ";
+    return status.compare(0, prefix.size(), prefix) == 0 ? std::wcstol(status.c_str() + prefix.size(), nullptr, 10)
+                                                         : 0;
+}
+
+std::string Query(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(
+            db, sql,
+            [](void* text, int n, char** values, char**) {
+                for (int i = 0; i < n; ++i)
+                    *static_cast<std::string*>(text) += std::string(values[i] ? values[i] : "NULL") + "|";
+                return 0;
+            },
+            &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(ProgramDuringARun, AnswersAnotherProcessAndClosingStopsTheRunAndEndsCleanly)
+{
+    TempDir dir;
+    const auto db = dir.file("data.zep");
+    MakeDatabase(db, kTinyAccountSet);
+    ASSERT_TRUE(SetRunAppPath(dir.path().wstring() + L"\\AcctBook.exe"));
+    PROCESS_INFORMATION program = Start(ProgramBesideThisOne());
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        window = FindWindowW(nullptr, L"数据工坊");
+        return window && IsWindowVisible(window);
+    }, 30000));
+
+    std::wstring script = L"create table t(a integer);";
+    for (int i = 1; i <= 20000; ++i)
+        script += L"insert into t values(" + std::to_wstring(i) + L");";
+    HWND editor = GetDlgItem(window, 1001);
+    SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));
+    PostMessageW(editor, WM_KEYDOWN, VK_F9, 0x00430001);
+    int asked = 0, unanswered = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            DWORD_PTR result = 0;
+            ++asked;
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result))
+                ++unanswered;
+            return StatementShown(TextOfOtherProcessControl(window, 1007)) > 20;
+        },
+        60000));
+    EXPECT_EQ(unanswered, 0) << asked;
+
+    // As the taskbar closes it.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    // Ended by itself, with its usual status: no fatal-error box waits.
+    EXPECT_EQ(WaitForExit(program), 0u);
+    // Every row a run's statement committed, none half-written.
+    EXPECT_EQ(Query(db, "pragma integrity_check"), "ok|");
+    EXPECT_EQ(Query(db, "select count(*) = max(a), count(*) > 20, count(*) < 20000 from t"), "1|1|1|");
     SetRunAppPath(std::nullopt);
 }
 

@@ -1,9 +1,10 @@
 // The database tools as the main window holds them: the one connection,
 // the current database and script paths, and the commands that work on
-// them. Each command is a thin handler over the core: it reads the controls, calls the core, and reports with the
-// status line or a message box. No exception leaves a command: out of
-// memory (a huge script or result in a 32-bit process) is reported with
-// ReportOutOfMemory and leaves what the command would have replaced.
+// them. Each command is a thin handler over the core: it reads the
+// controls, calls the core, and reports with the status line or a message
+// box. No exception leaves a command: out of memory (a huge script or file
+// in a 32-bit process) is reported with ReportOutOfMemory and leaves what
+// the command would have replaced.
 //
 // Running a script, verifying and shrinking are long work: they run on a
 // thread of their own (CLongWork), which has the connection to itself until

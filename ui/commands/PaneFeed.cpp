@@ -16,7 +16,7 @@ constexpr size_t kMaxStepChars = 256 * 1024;
 constexpr size_t kGrowthDivisor = 128;
 // While the work runs, a smaller step waits this long for more text, so that
 // a slow trickle of lines does not cost the fixed price many times over.
-constexpr std::chrono::milliseconds kTrickleInterval{150};
+constexpr std::chrono::milliseconds kTrickleInterval{500};
 // Small pieces (a success line per statement) are joined into one.
 constexpr size_t kJoinChars = 16 * 1024;
 

@@ -9,9 +9,12 @@
 
 namespace {
 
-// The work's timer: often enough to feed the output pane, and seldom
-// enough to leave the window idle between steps.
-constexpr UINT kWorkTimerMs = 10;
+// The work's timer. While the work runs, seldom: each wake-up is a trip to
+// the wine server that the work's own calls (its file writes) wait behind.
+// Once it has ended, often: the rest of a large result goes in step after
+// step, with the window's other messages between them.
+constexpr UINT kWhileWorkingMs = 100;
+constexpr UINT kFeedingMs = 10;
 // A step of the pane's feed: short enough to answer within 100 ms.
 constexpr std::chrono::milliseconds kFeedBudget{30};
 constexpr std::chrono::milliseconds kProgressInterval{200};
@@ -36,7 +39,7 @@ void CAcctDbTools::StartWork(WorkStage stage, std::int64_t total, std::function<
     m_bBusy = true;
     // Its text can still be selected and copied.
     SendMessageW(m_script.m_hWnd, EM_SETREADONLY, TRUE, 0);
-    SetTimer(m_owner.m_hWnd, kWorkTimerId, kWorkTimerMs, nullptr);
+    SetTimer(m_owner.m_hWnd, kWorkTimerId, kWhileWorkingMs, nullptr);
 }
 
 void CAcctDbTools::ThrowIfStopAsked() const
@@ -75,6 +78,7 @@ void CAcctDbTools::OnWorkDone()
         return;
     m_workError = m_work.Wait();
     m_bWorkEnded = true;
+    SetTimer(m_owner.m_hWnd, kWorkTimerId, kFeedingMs, nullptr);
     OnWorkTimer();
 }
 
