@@ -175,18 +175,23 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
     // take turns, and the medians are compared.
     const int kRounds = 2;
     std::vector<double> window, cli;
-    Prober prober(dlg.m_hWnd);
     for (int round = 0; round < kRounds; ++round) {
         CreateEmpty(file);
         Open(dlg, file);
         dlg.m_editScript.SetWindowText(CString(script.begin(), script.end()));
-        window.push_back(RunInWindow(dlg, [&] { PressF9(dlg); }));
+        {
+            // Only while the window runs it: this thread waits for the
+            // program below without taking messages.
+            Prober prober(dlg.m_hWnd);
+            window.push_back(RunInWindow(dlg, [&] { PressF9(dlg); }));
+            prober.Stop();
+            prober.Print();
+        }
         dlg.m_tools.m_db.close();
         CreateEmpty(file);
         cli.push_back(RunCli(L"run --db \"" + file + L"\" -", scriptFile));
         std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms\n", round + 1, window.back(), cli.back());
     }
-    prober.Stop();
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -195,8 +200,6 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
     std::printf("  %-44s %8.0f ms\n", "F9 in the window, to the last line shown", median(window));
     std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe run on the same script", median(cli));
     std::printf("  %-44s %8.2fx (goal: at most 1.2x)\n", "window / command line", median(window) / median(cli));
-    std::printf("  (the prober asked while both ran)\n");
-    prober.Print();
 }
 
 void Verify(CAcctMgrDlg& dlg, const CString& folder)
