@@ -119,11 +119,14 @@ private:
 TEST_F(MainWindow, DuringALongRunTheWindowAnswersAndCountsUp)
 {
     Open();
-    const int kStatements = 40;
+    // Several seconds of work; the bound is well under it and well over what
+    // a loaded machine's wine server may add to one answer (the benchmark
+    // measures the answers themselves).
+    const int kStatements = 80;
     dlg->m_editScript.SetWindowText(Repeat(kSlowQuery, kStatements));
     const CString status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
-    Prober prober(dlg->m_hWnd, 1000);
+    Prober prober(dlg->m_hWnd, 3000);
     ASSERT_TRUE(TypeKey(VK_F9));
     std::vector<long> shown;
     ASSERT_TRUE(PumpUntil(

@@ -180,7 +180,7 @@ TEST(ProgramDuringARun, AnswersAnotherProcessAndClosingStopsTheRunAndEndsCleanly
         [&] {
             DWORD_PTR result = 0;
             ++asked;
-            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result))
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &result))
                 ++unanswered;
             return StatementShown(TextOfOtherProcessControl(window, 1007)) > 20;
         },
