@@ -40,49 +40,6 @@ CString Inserts(int n)
     return out;
 }
 
-// The statement number the status line shows, 0 when it shows none.
-long StatementShown(const CString& status)
-{
-    const CString prefix = L"正在执行第 ";
-    if (status.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    return std::wcstol(status.c_str() + prefix.size(), nullptr, 10);
-}
-
-std::string Query(const std::filesystem::path& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK) {
-        sqlite3_exec(
-            db, sql,
-            [](void* text, int n, char** values, char**) {
-                for (int i = 0; i < n; ++i)
-                    *static_cast<std::string*>(text) += std::string(values[i] ? values[i] : "NULL") + "|";
-                return 0;
-            },
-            &out, nullptr);
-    }
-    sqlite3_close(db);
-    return out;
-}
-
-// Every row of every table, as the engine renders the values.
-std::string Everything(const std::filesystem::path& file)
-{
-    std::string out;
-    std::string name;
-    for (char ch : Query(file, "select name from sqlite_master where type = 'table' order by name")) {
-        if (ch != '|') {
-            name += ch;
-            continue;
-        }
-        out += name + ":" + Query(file, ("select * from \"" + name + "\"").c_str()) + "\n";
-        name.clear();
-    }
-    return out;
-}
-
 // Asks the window for an answer from another thread, as another program
 // would, until stopped: how many asks went unanswered within the bound.
 class Prober {
@@ -177,7 +134,7 @@ TEST_F(MainWindow, EscapeStopsARunAfterTheCurrentStatement)
     ASSERT_LT(ran, kInserts);
     EXPECT_EQ(out, expected + L"已停止执行：还有 " + std::to_wstring(kInserts - ran) + L" 条语句未执行。\r\n");
     // The file: exactly those rows.
-    EXPECT_EQ(Query(defaultDb, "select count(*), ifnull(max(a), 0), ifnull(sum(a), 0) from t"),
+    EXPECT_EQ(QueryRows(defaultDb, "select count(*), ifnull(max(a), 0), ifnull(sum(a), 0) from t"),
               std::to_string(ran) + "|" + std::to_string(ran) + "|" +
                   std::to_string(static_cast<long long>(ran) * (ran + 1) / 2) + "|");
     // And the window is as before the run: a new run works.
@@ -219,10 +176,10 @@ TEST_F(MainWindow, ClosingDuringARunStopsItFirstAndLeavesTheFileWhole)
         EXPECT_FALSE(dlg->m_tools.IsBusy());
         EXPECT_TRUE(user.messages.empty());  // no fatal-error box, no other
         // The rows are a whole prefix of the script's, each committed.
-        const std::string rows = Query(defaultDb, "select count(*) = ifnull(max(a), 0), count(*) > 0,"
+        const std::string rows = QueryRows(defaultDb, "select count(*) = ifnull(max(a), 0), count(*) > 0,"
                                                   " count(*) < 20000 from t");
         EXPECT_EQ(rows, "1|1|1|");
-        EXPECT_EQ(Query(defaultDb, "pragma integrity_check"), "ok|");
+        EXPECT_EQ(QueryRows(defaultDb, "pragma integrity_check"), "ok|");
         DestroyWindow(dlg->m_hWnd);
         dlg.reset();
     }
@@ -294,7 +251,7 @@ TEST_F(MainWindow, WhileWorkRunsOnlyStoppingAndClosingAct)
     EXPECT_FALSE(GetWindowLongW(Control(IDC_EDIT_SCRIPT), GWL_STYLE) & ES_READONLY);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
               L"insert into runs values(1); 执行成功。\r\n" + Repeat(kSlowLines, 30));
-    EXPECT_EQ(Query(defaultDb, "select count(*) from runs"), "1|");
+    EXPECT_EQ(QueryRows(defaultDb, "select count(*) from runs"), "1|");
 
     // Escape with no work does nothing; F9 runs again.
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
@@ -315,7 +272,7 @@ TEST_F(MainWindow, AVerificationStoppedHalfWayChangesNothing)
                  " select count(*) from (with recursive c(x) as (select 1 union all select x + 1 from c"
                  " where x < 100000) select x from c);"
                  " end;");
-    const std::string before = Everything(defaultDb);
+    const std::string before = EveryTableRows(defaultDb);
     Open();
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
     PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_VERIFY_ACCOUNTS, 0), 0);
@@ -324,7 +281,7 @@ TEST_F(MainWindow, AVerificationStoppedHalfWayChangesNothing)
     ASSERT_TRUE(TypeKey(VK_ESCAPE));
     ASSERT_TRUE(WaitForWork());
     EXPECT_EQ(user.messages, (Messages{{L"", L"已停止校对账户数据，未更改任何数据。", 0x60}}));
-    EXPECT_EQ(Everything(defaultDb), before);
+    EXPECT_EQ(EveryTableRows(defaultDb), before);
 }
 
 }  // namespace

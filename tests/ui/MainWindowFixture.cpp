@@ -3,6 +3,8 @@
 #include "DefaultDatabase.h"
 #include "sqlite3.h"
 
+#include <cwchar>
+
 ScriptedUser::ScriptedUser() { AnswerFromQueue(); }
 
 void ScriptedUser::AnswerFromQueue()
@@ -30,6 +32,64 @@ void MakeDatabase(const std::filesystem::path& file, const char* sql)
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+namespace {
+
+// Appends one row to the text: each value followed by '|'.
+int AppendRow(void* text, int n, char** values, char**)
+{
+    for (int i = 0; i < n; ++i)
+        *static_cast<std::string*>(text) += std::string(values[i] ? values[i] : "NULL") + "|";
+    return 0;
+}
+
+}  // namespace
+
+std::string QueryRows(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(db, sql, AppendRow, &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string EveryTableRows(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK) {
+        // One select a table, each row led by its table's name.
+        std::string dump;
+        sqlite3_exec(db,
+                     "select 'select ''' || name || ''', * from \"' || name || '\";' "
+                     "from sqlite_master where type = 'table' order by name",
+                     [](void* sql, int, char** values, char**) {
+                         *static_cast<std::string*>(sql) += values[0];
+                         return 0;
+                     },
+                     &dump, nullptr);
+        sqlite3_exec(
+            db, dump.c_str(),
+            [](void* text, int n, char** values, char** names) {
+                AppendRow(text, n, values, names);
+                *static_cast<std::string*>(text) += "\n";
+                return 0;
+            },
+            &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+long StatementShown(const CString& status)
+{
+    const CString prefix = L"正在执行第 ";
+    if (status.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    return std::wcstol(status.c_str() + prefix.size(), nullptr, 10);
 }
 
 const char kTinyAccountSet[] =

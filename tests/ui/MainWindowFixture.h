@@ -41,6 +41,13 @@ struct ScriptedUser {
 
 // A database file made with the engine directly, holding `sql`.
 void MakeDatabase(const std::filesystem::path& file, const char* sql);
+// The rows of a query on the file, each value followed by '|'.
+std::string QueryRows(const std::filesystem::path& file, const char* sql);
+// Every row of every table, as the engine renders the values: to compare a
+// file before and after a command.
+std::string EveryTableRows(const std::filesystem::path& file);
+// The statement number the status line shows, 0 when it shows none.
+long StatementShown(const CString& status);
 
 // The account tables of a tiny account set with two months of records.
 extern const char kTinyAccountSet[];

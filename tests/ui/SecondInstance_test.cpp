@@ -4,8 +4,6 @@
 // process meanwhile, stops the run first, and ends cleanly.
 #include "MainWindowFixture.h"
 
-#include "sqlite3.h"
-
 #include <filesystem>
 #include <string>
 
@@ -131,31 +129,6 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
     SetRunAppPath(std::nullopt);
 }
 
-// The number after "正在执行第 " in the status line, 0 when it shows none.
-long StatementShown(const CString& status)
-{
-    const CString prefix = L"正在执行第 ";
-    return status.compare(0, prefix.size(), prefix) == 0 ? std::wcstol(status.c_str() + prefix.size(), nullptr, 10)
-                                                         : 0;
-}
-
-std::string Query(const std::filesystem::path& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK)
-        sqlite3_exec(
-            db, sql,
-            [](void* text, int n, char** values, char**) {
-                for (int i = 0; i < n; ++i)
-                    *static_cast<std::string*>(text) += std::string(values[i] ? values[i] : "NULL") + "|";
-                return 0;
-            },
-            &out, nullptr);
-    sqlite3_close(db);
-    return out;
-}
-
 TEST(ProgramDuringARun, AnswersAnotherProcessAndClosingStopsTheRunAndEndsCleanly)
 {
     TempDir dir;
@@ -192,8 +165,8 @@ TEST(ProgramDuringARun, AnswersAnotherProcessAndClosingStopsTheRunAndEndsCleanly
     // Ended by itself, with its usual status: no fatal-error box waits.
     EXPECT_EQ(WaitForExit(program), 0u);
     // Every row a run's statement committed, none half-written.
-    EXPECT_EQ(Query(db, "pragma integrity_check"), "ok|");
-    EXPECT_EQ(Query(db, "select count(*) = max(a), count(*) > 20, count(*) < 20000 from t"), "1|1|1|");
+    EXPECT_EQ(QueryRows(db, "pragma integrity_check"), "ok|");
+    EXPECT_EQ(QueryRows(db, "select count(*) = max(a), count(*) > 20, count(*) < 20000 from t"), "1|1|1|");
     SetRunAppPath(std::nullopt);
 }
 

@@ -30,35 +30,6 @@ std::string Books(const std::filesystem::path& file)
     return out;
 }
 
-// Every row of every table, as the engine renders the values.
-std::string Everything(const std::filesystem::path& file)
-{
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open16(file.wstring().c_str(), &db) == SQLITE_OK) {
-        std::string dump;
-        sqlite3_exec(db,
-                     "select 'select ''' || name || ''', * from \"' || name || '\";' "
-                     "from sqlite_master where type = 'table' order by name",
-                     [](void* sql, int, char** values, char**) {
-                         *static_cast<std::string*>(sql) += values[0];
-                         return 0;
-                     },
-                     &dump, nullptr);
-        sqlite3_exec(
-            db, dump.c_str(),
-            [](void* text, int n, char** values, char**) {
-                for (int i = 0; i < n; ++i)
-                    *static_cast<std::string*>(text) += std::string(values[i] ? values[i] : "NULL") + "|";
-                *static_cast<std::string*>(text) += "\n";
-                return 0;
-            },
-            &out, nullptr);
-    }
-    sqlite3_close(db);
-    return out;
-}
-
 TEST_F(MainWindow, VerifyFailingHalfWayLeavesEveryTableAsItWas)
 {
     // From 2019-01 to 2024-02: 62 months to add; the 60th update fails.
@@ -69,20 +40,20 @@ TEST_F(MainWindow, VerifyFailingHalfWayLeavesEveryTableAsItWas)
                  " update Seen set n = n + 1;"
                  " select raise(abort, 'the 60th update fails') where (select n from Seen) = 60;"
                  " end;");
-    const std::string before = Everything(defaultDb);
+    const std::string before = EveryTableRows(defaultDb);
     ASSERT_NE(before.find("Seen|0|"), std::string::npos) << before;
     Open();
     Command(ID_VERIFY_ACCOUNTS);
     EXPECT_EQ(user.messages,
               (Messages{{L"", L"语句执行错误！\r\nthe 60th update fails\r\n校对账户数据未更改任何数据。",
                          0x40}}));
-    EXPECT_EQ(Everything(defaultDb), before);
+    EXPECT_EQ(EveryTableRows(defaultDb), before);
 }
 
 TEST_F(MainWindow, VerifyRefusesADateThatIsNoDateAndWritesNothing)
 {
     MakeDatabase(defaultDb, "insert into PurBills values(2, '2024/02/05', 9, 0);");
-    const std::string before = Everything(defaultDb);
+    const std::string before = EveryTableRows(defaultDb);
     Open();
     Command(ID_VERIFY_ACCOUNTS);
     EXPECT_EQ(user.messages,
@@ -90,7 +61,7 @@ TEST_F(MainWindow, VerifyRefusesADateThatIsNoDateAndWritesNothing)
                          L"校验账户数据失败：PurBills 中的日期 '2024/02/05' 不是 YYYY-MM-DD "
                          L"形式的日期（其后可带时间），未写入任何数据。",
                          0x40}}));
-    EXPECT_EQ(Everything(defaultDb), before);
+    EXPECT_EQ(EveryTableRows(defaultDb), before);
 }
 
 TEST_F(MainWindow, VerifyRefusesAMistypedYearAndWritesNothing)
