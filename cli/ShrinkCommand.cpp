@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "AccountSetShrink.h"
+#include "Utf8.h"
 
 #include <ostream>
 
@@ -13,7 +14,7 @@ int ShrinkCommand(CliContext& c)
         ShrinkAccountSet(c.db);
     } catch (const CppSQLite3Exception& e) {
         if (c.stopRequested()) {  // an interrupted VACUUM leaves the file as it was
-            c.fail("已停止收缩数据库，文件未更改。");
+            c.fail(ToUtf8(kShrinkStoppedText).c_str());
             return kStopped;
         }
         c.fail("压缩数据库失败！", e.errorMessage());

@@ -12,13 +12,9 @@
 
 namespace {
 
-const char kNothingChanged[] = "校对账户数据未更改任何数据。";
-
 // Thrown through the verification by its progress report on Ctrl+C: the
 // dry run's private copy is not the connection that Ctrl+C interrupts.
 struct VerifyStopped {};
-
-const char kStoppedText[] = "已停止校对账户数据，未更改任何数据。\n";
 
 }  // namespace
 
@@ -47,27 +43,27 @@ int VerifyCommand(CliContext& c)
             report = u"校验账户数据完成！\n";
         }
     } catch (const VerifyStopped&) {
-        c.err << kStoppedText;
+        c.err << ToUtf8(kVerifyStoppedText) << '\n';
         return kStopped;
     } catch (const AccountVerifyRefused& e) {
         c.err << ToUtf8(e.message()) << '\n';
         return kFailed;
     } catch (const AccountVerifyError& e) {
         if (c.stopRequested()) {  // its statement was interrupted; rolled back
-            c.err << kStoppedText;
+            c.err << ToUtf8(kVerifyStoppedText) << '\n';
             return kStopped;
         }
         // Rolled back: the account set is as it was.
         c.err << "语句执行错误！\n" << ToUtf8(e.statement()) << '\n' << ToUtf8(e.errorMessage()) << '\n'
-              << kNothingChanged << '\n';
+              << ToUtf8(kVerifyNothingChangedText) << '\n';
         return kFailed;
     } catch (const CppSQLite3Exception& e) {
         if (c.stopRequested()) {
-            c.err << kStoppedText;
+            c.err << ToUtf8(kVerifyStoppedText) << '\n';
             return kStopped;
         }
         // The dry run's copy or its look at the tables.
-        c.err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n' << kNothingChanged << '\n';
+        c.err << "语句执行错误！\n" << ToUtf8(e.errorMessage()) << '\n' << ToUtf8(kVerifyNothingChangedText) << '\n';
         return kFailed;
     }
     c.out << ToUtf8(report);

@@ -116,7 +116,7 @@ void CAcctDbTools::ReportShrink(std::exception_ptr error)
     // locked or full disk, or no database open: say so rather than report
     // a completion that did not happen.
     if (m_bStopAsked.load())
-        ShowMessageBox(nullptr, kMsgShrinkStopped, MessageBoxStyle::Notice, 0, 0);
+        ShowMessageBox(nullptr, FromU16(kShrinkStoppedText).c_str(), MessageBoxStyle::Notice, 0, 0);
     else
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
 }

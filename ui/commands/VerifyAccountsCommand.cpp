@@ -15,7 +15,7 @@ CString VerifyFailedMessage(const char16_t* reason)
     CString text = kMsgStatementError;
     if (*reason)
         text += L"\r\n" + FromU16(reason);
-    return text + L"\r\n" + kMsgVerifyNothingChanged;
+    return text + L"\r\n" + FromU16(kVerifyNothingChangedText);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void CAcctDbTools::ReportVerification(std::exception_ptr error)
         // A statement the stop interrupted fails too: the stop is what the
         // user is told of.
         if (m_bStopAsked.load())
-            ShowMessageBox(nullptr, kMsgVerifyStopped, MessageBoxStyle::Notice, 0, 0);
+            ShowMessageBox(nullptr, FromU16(kVerifyStoppedText).c_str(), MessageBoxStyle::Notice, 0, 0);
         else
             ReportVerifyFailure(std::current_exception());
     }
