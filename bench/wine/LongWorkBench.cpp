@@ -6,6 +6,7 @@
 // - F9 on a 400,000-row query, until the whole result is in the pane.
 // Another thread asks the window with SendMessageTimeout(WM_NULL) all along.
 #include "AcctMgrDlg.h"
+#include "EngineSettings.h"
 #include "ModalSeam.h"
 #include "ScriptRunner.h"
 #include "TenYearSet.h"
@@ -171,25 +172,35 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
     std::ofstream(scriptFile.c_str(), std::ios::binary) << script;
 
     const CString file = folder + L"inserts.db";
-    // The disk's syncs wait on whatever else the machine writes: the two
-    // take turns, and the medians are compared.
-    const int kRounds = 2;
+    // The disk's syncs wait on whatever else the machine writes, which
+    // changes by the minute: the two take turns, each going first in every
+    // other round, and the medians are compared.
+    const int kRounds = 3;
     std::vector<double> window, cli;
-    for (int round = 0; round < kRounds; ++round) {
+    auto runWindow = [&] {
         CreateEmpty(file);
         Open(dlg, file);
         dlg.m_editScript.SetWindowText(CString(script.begin(), script.end()));
-        {
-            // Only while the window runs it: this thread waits for the
-            // program below without taking messages.
-            Prober prober(dlg.m_hWnd);
-            window.push_back(RunInWindow(dlg, [&] { PressF9(dlg); }));
-            prober.Stop();
-            prober.Print();
-        }
+        // Only while the window runs it: this thread waits for the program
+        // without taking messages.
+        Prober prober(dlg.m_hWnd);
+        window.push_back(RunInWindow(dlg, [&] { PressF9(dlg); }));
+        prober.Stop();
+        prober.Print();
         dlg.m_tools.m_db.close();
+    };
+    auto runCli = [&] {
         CreateEmpty(file);
         cli.push_back(RunCli(L"run --db \"" + file + L"\" -", scriptFile));
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) {
+            runWindow();
+            runCli();
+        } else {
+            runCli();
+            runWindow();
+        }
         std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms\n", round + 1, window.back(), cli.back());
     }
     auto median = [](std::vector<double> v) {
@@ -315,6 +326,7 @@ void AppendCost(CAcctMgrDlg& dlg)
 int wmain(int argc, wchar_t** argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);  // each figure as it comes
+    ApplyEngineSettings();  // as the program does before its first connection
     ModalSeam quiet;  // no boxes: a missing default database, the verification's message
     quiet.messageBox = [](const CString&, const CString&, UINT) {};
     SetModalSeam(&quiet);

@@ -3,6 +3,7 @@
 // result text, the conversion for the window, and the edit control taking
 // the text (as the window sets it, and in the ways that could be cheaper).
 #include "AcctMgrDlg.h"
+#include "EngineSettings.h"
 #include "ModalSeam.h"
 #include "ScriptRunner.h"
 #include "sqlite3.h"
@@ -125,6 +126,7 @@ void Measure(CAcctMgrDlg& dlg, int rows, int runs)
 
 int wmain(int argc, wchar_t** argv)
 {
+    ApplyEngineSettings();  // as the program does before its first connection
     ModalSeam quiet;  // a missing default database must not stop the run
     quiet.messageBox = [](const CString&, const CString&, UINT) {};
     SetModalSeam(&quiet);

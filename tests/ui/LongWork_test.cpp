@@ -10,6 +10,7 @@
 
 #include "sqlite3.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -142,6 +143,61 @@ TEST_F(MainWindow, EscapeStopsARunAfterTheCurrentStatement)
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
               L"select count(*) from t; 执行成功。\r\ncount(*) \r\n" + std::to_wstring(ran) + L" \r\n");
+}
+
+// The pane's vertical view: where its first line is, and whether its last
+// line is in view.
+struct PaneView {
+    int first = 0;
+    bool showsEnd = false;
+};
+
+PaneView ViewOf(HWND pane)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(pane, SB_VERT, &info);
+    return {static_cast<int>(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0)),
+            info.nPos + std::max<int>(static_cast<int>(info.nPage), 1) > info.nMax};
+}
+
+TEST_F(MainWindow, ThePaneFollowsTheResultDownUnlessTheUserLooksElsewhere)
+{
+    Open();
+    HWND pane = Control(IDC_EDIT_OUTPUT);
+    // Left alone, the view follows the lines as they come, as a console
+    // does: at the end, the last lines are in view.
+    dlg->m_editScript.SetWindowText(Inserts(300));
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    ASSERT_TRUE(TypeKey(VK_F9));
+    ASSERT_TRUE(WaitForWork());
+    EXPECT_GT(ViewOf(pane).first, 0);
+    EXPECT_TRUE(ViewOf(pane).showsEnd);
+
+    // Once the user goes back to the top of the pane during a run, the view
+    // and the caret stay there while the rest goes in below.
+    MakeDatabase(defaultDb, "drop table if exists t;");
+    const int kInserts = 20000;
+    dlg->m_editScript.SetWindowText(Inserts(kInserts));
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    ASSERT_TRUE(TypeKey(VK_F9));
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(pane, EM_GETLINECOUNT, 0, 0) > 40; }, 60000));
+    ASSERT_TRUE(FocusOn(IDC_EDIT_OUTPUT));
+    ASSERT_TRUE(TypeKey(VK_HOME, {VK_CONTROL}));
+    ASSERT_TRUE(PumpUntil([&] { return ViewOf(pane).first == 0; }));
+    const LRESULT lines = SendMessageW(pane, EM_GETLINECOUNT, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(pane, EM_GETLINECOUNT, 0, 0) > lines + 40; }, 60000));
+    ASSERT_TRUE(TypeKey(VK_ESCAPE));
+    ASSERT_TRUE(WaitForWork());
+    EXPECT_EQ(ViewOf(pane).first, 0);
+    DWORD from = 1, to = 1;
+    SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 0u);
+    const CString out = ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT);
+    EXPECT_EQ(out.rfind(L"已停止执行：还有 "), out.rfind(L"\r\n", out.size() - 3) + 2);
+    EXPECT_TRUE(user.messages.empty());
 }
 
 TEST_F(MainWindow, ClosingDuringARunStopsItFirstAndLeavesTheFileWhole)

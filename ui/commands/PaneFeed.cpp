@@ -4,10 +4,12 @@
 
 namespace {
 
-// Text of one EM_REPLACESEL. Under Wine each call costs about 12 ms however
-// little it adds, and each line 30 to 50 us: a thousand lines or so make a
-// step of about 50 ms at the cost per line of WM_SETTEXT.
-constexpr size_t kStepChars = 32 * 1024;
+// Text of one EM_REPLACESEL. Under Wine each call costs about 10 ms however
+// little it adds, and each new line 0.1 to 0.4 ms (every new line is laid
+// out on a device context of its own, trips to the wine server each): 8 Ki
+// characters, about 130 lines of a script's result, make a step of 40 to
+// 60 ms, and the window answers within 100 ms beside the work.
+constexpr size_t kStepChars = 8 * 1024;
 // Each change also costs Wine's edit passes over its whole text (about
 // 0.1 s at 400,000 lines): on a large text the steps grow with it, so that
 // those passes stay a fair part of the time. A step then takes longer than
@@ -20,18 +22,34 @@ constexpr std::chrono::milliseconds kTrickleInterval{500};
 // Small pieces (a success line per statement) are joined into one.
 constexpr size_t kJoinChars = 16 * 1024;
 
-// Adds the text at the end and leaves the view and the selection where they
-// were. Wine's edit finds a line by walking from the first one, for each
-// line it paints: painting at the end of a large text costs a walk of the
-// whole text per line shown, so the view does not follow the text down.
-void AppendKeepingView(HWND pane, const std::u16string& text)
+// The pane's last line is in view (or all of it is).
+bool ViewShowsEnd(HWND pane)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    if (!GetScrollInfo(pane, SB_VERT, &info))
+        return true;  // no scroll range: the whole text is in view
+    return info.nPos + std::max<int>(static_cast<int>(info.nPage), 1) > info.nMax;
+}
+
+// Adds the text at the end. Left alone, the pane follows it down as a
+// console does, in one message: the caret is still at the end where the
+// last step left it. A selection of the user's, or a view scrolled away
+// from the end, is put back afterwards; that costs four messages more, each
+// of them 10 ms or more under Wine (EM_SETSEL scrolls to the caret).
+void AppendToPane(HWND pane, const std::u16string& text)
 {
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const auto length = static_cast<DWORD>(SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0));
+    if (selStart == length && selEnd == length && ViewShowsEnd(pane)) {
+        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        return;
+    }
     const LRESULT first = SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
     SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
-    const LRESULT length = SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0);
-    SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(pane, EM_SETSEL, length, length);
     SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(pane, EM_SETSEL, selStart, selEnd);
     const LRESULT moved = SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0) - first;
@@ -98,7 +116,7 @@ bool CPaneFeed::FeedPane(HWND pane, std::chrono::milliseconds budget, bool bMore
         if (!TakeStep(step, std::clamp(length / kGrowthDivisor, kStepChars, kMaxStepChars)))
             break;
         m_lastStep = std::chrono::steady_clock::now();
-        AppendKeepingView(pane, step);
+        AppendToPane(pane, step);
         if (std::chrono::steady_clock::now() >= end)
             break;
     }
