@@ -6,6 +6,7 @@
 // - F9 on a 400,000-row query, until the whole result is in the pane.
 // Another thread asks the window with SendMessageTimeout(WM_NULL) all along.
 #include "AcctMgrDlg.h"
+#include "Clock.h"
 #include "EngineSettings.h"
 #include "ModalSeam.h"
 #include "ScriptRunner.h"
@@ -25,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-double Now()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The window's answer times from another thread, while a case runs.
 class Prober {

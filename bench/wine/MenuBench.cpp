@@ -1,6 +1,7 @@
 // How long the menu skin takes under Wine: the popup window's frame,
 // shape and background at two window sizes, one owner-drawn item, and a
 // whole tracked menu from the click to its first paint, skinned and plain.
+#include "Clock.h"
 #include "DibPixels.h"
 #include "SkinMenuMgr.h"
 
@@ -19,18 +20,6 @@ constexpr int kWindowRuns = 200;
 constexpr int kItemRuns = 1000;
 constexpr int kMenuRuns = 200;
 constexpr double kMenuTimeoutMs = 5000;
-
-double Now()
-{
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / ticksPerMs;
-}
 
 double Percentile(std::vector<double> times, int percent)
 {

@@ -3,6 +3,7 @@
 // result text, the conversion for the window, and the edit control taking
 // the text (as the window sets it, and in the ways that could be cheaper).
 #include "AcctMgrDlg.h"
+#include "Clock.h"
 #include "EngineSettings.h"
 #include "ModalSeam.h"
 #include "ScriptRunner.h"
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-double Now()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The median of `runs` timings of step(); prepare() runs untimed before each.
 double Median(int runs, const std::function<void()>& prepare, const std::function<void()>& step)

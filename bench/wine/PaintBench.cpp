@@ -2,6 +2,7 @@
 // nine-grid background, title, window region from the picture, and the
 // copy to the screen, timed around UpdateWindow (the whole WM_PAINT).
 #include "AcctMgrDlg.h"
+#include "Clock.h"
 #include "ModalSeam.h"
 
 #include <algorithm>
@@ -11,14 +12,11 @@
 namespace {
 
 struct Timer {
-    LARGE_INTEGER frequency, start;
-    Timer() { QueryPerformanceFrequency(&frequency); QueryPerformanceCounter(&start); }
+    double start = Now();
     double Lap()
     {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        double ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
-                    static_cast<double>(frequency.QuadPart);
+        const double now = Now();
+        const double ms = now - start;
         start = now;
         return ms;
     }
@@ -64,11 +62,6 @@ void PrintSteps(CAcctMgrDlg& dlg)
     }
 }
 
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency)
-{
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int wmain()
@@ -86,19 +79,15 @@ int wmain()
     SetWindowPos(dlg.m_hWnd, nullptr, 0, 0, 1280, 1024, SWP_NOZORDER);
     UpdateWindow(dlg.m_hWnd);
 
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
     const int runs = 200;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         // The window's own WM_PAINT only: the editors and buttons are child
         // windows that paint themselves.
         RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_NOERASE);
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
+        const double t0 = Now();
         RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
-        QueryPerformanceCounter(&t1);
-        times.push_back(Milliseconds(t0, t1, frequency));
+        times.push_back(Now() - t0);
     }
     std::sort(times.begin(), times.end());
     CRect client = dlg.GetClientRect();
