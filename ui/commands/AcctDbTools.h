@@ -77,7 +77,8 @@ private:
                                       const wchar_t* defExt, const wchar_t* fileName) const;
 
     // Starts `work` on the work's thread; `report` runs on the window's
-    // thread once it has ended, with the exception it ended with.
+    // thread once it has ended, with the exception it ended with. Without a
+    // thread for it, nothing runs and the user hears that memory ran out.
     using WorkReport = std::function<void(std::exception_ptr)>;
     void StartWork(WorkStage stage, std::int64_t total, std::function<void()> work, WorkReport report);
     void ShowProgress();

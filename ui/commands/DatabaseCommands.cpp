@@ -10,7 +10,6 @@
 #include <commdlg.h>
 
 #include <new>
-#include <system_error>
 
 CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
     : m_owner(owner), m_status(status), m_script(script), m_output(output)
@@ -98,12 +97,8 @@ void CAcctDbTools::OnShrinkDatabase()
 {
     if (m_bBusy)
         return;  // one piece of work at a time
-    try {
-        StartWork(WorkStage::Shrink, 0, [this] { ShrinkAccountSet(m_db); },
-                  [this](std::exception_ptr error) { ReportShrink(error); });
-    } catch (const std::system_error&) {
-        ReportOutOfMemory();  // no thread for the work: nothing ran
-    }
+    StartWork(WorkStage::Shrink, 0, [this] { ShrinkAccountSet(m_db); },
+              [this](std::exception_ptr error) { ReportShrink(error); });
 }
 
 void CAcctDbTools::ReportShrink(std::exception_ptr error)

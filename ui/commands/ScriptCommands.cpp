@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <new>
-#include <system_error>
 #include <utility>
 
 
@@ -42,8 +41,6 @@ void CAcctDbTools::OnRunScript()
     } catch (const std::bad_alloc&) {
         // The output pane keeps the last result.
         ReportOutOfMemory();
-    } catch (const std::system_error&) {
-        ReportOutOfMemory();  // no thread for the work: nothing ran
     }
 }
 

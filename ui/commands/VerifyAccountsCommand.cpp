@@ -5,7 +5,6 @@
 #include "BaseControl.h"
 
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -29,24 +28,20 @@ void CAcctDbTools::OnVerifyAccounts()
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
-    try {
-        StartWork(
-            WorkStage::Walk, 0,
-            [this] {
-                // A stop asked between statements throws from here: the
-                // verification rolls back as after a failure.
-                VerifyAccounts(m_db, [this](VerifyStage stage, std::int64_t n, std::int64_t total) {
-                    ThrowIfStopAsked();
-                    m_nStage.store(static_cast<int>(stage == VerifyStage::Walk ? WorkStage::Walk
-                                                                               : WorkStage::Recompute));
-                    m_nTotal.store(total);
-                    m_nDone.store(n);
-                });
-            },
-            [this](std::exception_ptr error) { ReportVerification(error); });
-    } catch (const std::system_error&) {
-        ReportOutOfMemory();  // no thread for the work: nothing ran
-    }
+    StartWork(
+        WorkStage::Walk, 0,
+        [this] {
+            // A stop asked between statements throws from here: the
+            // verification rolls back as after a failure.
+            VerifyAccounts(m_db, [this](VerifyStage stage, std::int64_t n, std::int64_t total) {
+                ThrowIfStopAsked();
+                m_nStage.store(static_cast<int>(stage == VerifyStage::Walk ? WorkStage::Walk
+                                                                           : WorkStage::Recompute));
+                m_nTotal.store(total);
+                m_nDone.store(n);
+            });
+        },
+        [this](std::exception_ptr error) { ReportVerification(error); });
 }
 
 void CAcctDbTools::ReportVerification(std::exception_ptr error)

@@ -33,8 +33,13 @@ void CAcctDbTools::StartWork(WorkStage stage, std::int64_t total, std::function<
     m_lastProgress = std::chrono::steady_clock::now();
     m_workError = nullptr;
     m_bWorkEnded = false;
+    try {
+        m_work.Start(m_owner.m_hWnd, std::move(work));
+    } catch (const std::system_error&) {
+        ReportOutOfMemory();  // no thread for the work: nothing ran
+        return;
+    }
     m_wait.emplace();
-    m_work.Start(m_owner.m_hWnd, std::move(work));  // may throw: nothing runs
     m_report = std::move(report);
     m_bBusy = true;
     // Its text can still be selected and copied.
