@@ -54,7 +54,7 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    void Print() const
+    void Print(const char* what = "SendMessageTimeout(WM_NULL) answers") const
     {
         std::vector<double> t = m_times;
         if (t.empty())
@@ -62,7 +62,7 @@ public:
         std::sort(t.begin(), t.end());
         const size_t late = static_cast<size_t>(std::count_if(t.begin(), t.end(), [](double x) { return x > 100; }));
         std::printf("  %-44s %zu asks: median %.2f ms, 99th pct. %.2f ms, max %.1f ms, %zu over 100 ms\n",
-                    "SendMessageTimeout(WM_NULL) answers", t.size(), t[t.size() / 2], t[t.size() * 99 / 100],
+                    what, t.size(), t[t.size() / 2], t[t.size() * 99 / 100],
                     t.back(), late);
     }
 
@@ -91,7 +91,8 @@ void CreateEmpty(const CString& file)
 }
 
 // The program beside this one, with standard input from a file (or none)
-// and its output thrown away; its wall time in ms, or -1.
+// and its output thrown away; its wall time in ms, or -1. Meanwhile this
+// thread takes its messages, so that the window, idle, can be asked too.
 double RunCli(const CString& arguments, const CString& input)
 {
     wchar_t self[MAX_PATH] = {};
@@ -114,7 +115,14 @@ double RunCli(const CString& arguments, const CString& input)
     const double t0 = Now();
     double t = -1;
     if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
+        while (MsgWaitForMultipleObjectsEx(1, &pi.hProcess, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
+               WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
         DWORD code = 1;
         GetExitCodeProcess(pi.hProcess, &code);
         t = code == 0 ? Now() - t0 : -1;
@@ -156,7 +164,7 @@ void PressF9(CAcctMgrDlg& dlg)
     PostMessageW(dlg.m_editScript.m_hWnd, WM_KEYDOWN, VK_F9, 0x00430001);
 }
 
-void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
+void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n, int rounds)
 {
     std::string script = "create table t(id integer, name text, price real);\r\n";
     for (int i = 1; i <= n; ++i)
@@ -168,25 +176,29 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
     // The disk's syncs wait on whatever else the machine writes, which
     // changes by the minute: the two take turns, each going first in every
     // other round, and the medians are compared.
-    const int kRounds = 3;
     std::vector<double> window, cli;
     auto runWindow = [&] {
         CreateEmpty(file);
         Open(dlg, file);
         dlg.m_editScript.SetWindowText(CString(script.begin(), script.end()));
-        // Only while the window runs it: this thread waits for the program
-        // without taking messages.
         Prober prober(dlg.m_hWnd);
         window.push_back(RunInWindow(dlg, [&] { PressF9(dlg); }));
         prober.Stop();
         prober.Print();
         dlg.m_tools.m_db.close();
     };
+    // The reference of the answers: the window with nothing to do, asked
+    // the same way while the program does the same work beside it. Under
+    // Wine every thread's calls pass through the one wine server, which
+    // itself waits on the disk when it opens and removes the journal.
     auto runCli = [&] {
         CreateEmpty(file);
+        Prober prober(dlg.m_hWnd);
         cli.push_back(RunCli(L"run --db \"" + file + L"\" -", scriptFile));
+        prober.Stop();
+        prober.Print("the same, idle, while the program runs");
     };
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
             runWindow();
             runCli();
@@ -194,13 +206,14 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n)
             runCli();
             runWindow();
         }
-        std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms\n", round + 1, window.back(), cli.back());
+        std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms, %.2fx\n", round + 1, window.back(), cli.back(),
+                    window.back() / cli.back());
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
-    std::printf("%d small INSERTs on disk, each committing, %d rounds\n", n, kRounds);
+    std::printf("%d small INSERTs, each committing, in %ls, %d rounds\n", n, folder.c_str(), rounds);
     std::printf("  %-44s %8.0f ms\n", "F9 in the window, to the last line shown", median(window));
     std::printf("  %-44s %8.0f ms\n", "acctmgr-cli.exe run on the same script", median(cli));
     std::printf("  %-44s %8.2fx (goal: at most 1.2x)\n", "window / command line", median(window) / median(cli));
@@ -315,7 +328,10 @@ void AppendCost(CAcctMgrDlg& dlg)
 
 }  // namespace
 
-// long_work_bench [inserts|verify|result ...]: the cases named, all without.
+// long_work_bench [--folder=DIR] [--rounds=N] [inserts|verify|result|append ...]:
+// the cases named, all without; their files in DIR (a temporary folder
+// without), e.g. one on a RAM disk, to see what the window costs with no disk
+// to wait on; N rounds of the INSERT case (3 without).
 int wmain(int argc, wchar_t** argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);  // each figure as it comes
@@ -323,7 +339,19 @@ int wmain(int argc, wchar_t** argv)
     ModalSeam quiet;  // no boxes: a missing default database, the verification's message
     quiet.messageBox = [](const CString&, const CString&, UINT) {};
     SetModalSeam(&quiet);
-    const CString folder = Folder();
+    const CString folderOption = L"--folder=", roundsOption = L"--rounds=";
+    CString folder = Folder();
+    int rounds = 3;
+    std::vector<CString> cases;
+    for (int i = 1; i < argc; ++i) {
+        const CString argument = argv[i];
+        if (argument.rfind(folderOption, 0) == 0)
+            folder = argument.substr(folderOption.size()) + L"\\";
+        else if (argument.rfind(roundsOption, 0) == 0)
+            rounds = std::max(1, _wtoi(argument.substr(roundsOption.size()).c_str()));
+        else
+            cases.push_back(argument);
+    }
     CreateDirectoryW(folder.c_str(), nullptr);
 
     CAcctMgrDlg dlg;
@@ -332,17 +360,12 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     auto wanted = [&](const wchar_t* name) {
-        if (argc < 2)
-            return true;
-        for (int i = 1; i < argc; ++i)
-            if (CString(argv[i]) == name)
-                return true;
-        return false;
+        return cases.empty() || std::find(cases.begin(), cases.end(), CString(name)) != cases.end();
     };
     if (wanted(L"append"))
         AppendCost(dlg);
     if (wanted(L"inserts"))
-        Inserts(dlg, folder, 20000);
+        Inserts(dlg, folder, 20000, rounds);
     if (wanted(L"verify"))
         Verify(dlg, folder);
     if (wanted(L"result")) {
