@@ -6,10 +6,12 @@ namespace {
 
 // Text of one EM_REPLACESEL. Under Wine each call costs about 10 ms however
 // little it adds, and each new line 0.1 to 0.4 ms (every new line is laid
-// out on a device context of its own, trips to the wine server each): 8 Ki
-// characters, about 130 lines of a script's result, make a step of 40 to
-// 60 ms, and the window answers within 100 ms beside the work.
-constexpr size_t kStepChars = 8 * 1024;
+// out on a device context of its own, trips to the wine server each), and
+// the paint after it lays out the lines in view again: 4 Ki characters,
+// about 65 lines of a script's result, keep a step and its paint each well
+// within 100 ms even while the wine server is slow to answer (steps of 8 Ki
+// took up to 170 ms then).
+constexpr size_t kStepChars = 4 * 1024;
 // Each change also costs Wine's edit passes over its whole text (about
 // 0.1 s at 400,000 lines): on a large text the steps grow with it, so that
 // those passes stay a fair part of the time. A step then takes longer than
