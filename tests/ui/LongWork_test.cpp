@@ -133,7 +133,15 @@ TEST_F(MainWindow, EscapeStopsARunAfterTheCurrentStatement)
     }
     ASSERT_GT(ran, 0);
     ASSERT_LT(ran, kInserts);
-    EXPECT_EQ(out, expected + L"已停止执行：还有 " + std::to_wstring(kInserts - ran) + L" 条语句未执行。\r\n");
+    // A statement still running when Escape came was interrupted: its
+    // failure line, in the engine's words, comes before the stop line.
+    int notRun = kInserts - ran;
+    const CString interrupted = L"insert into t values(" + std::to_wstring(ran + 1) + L");执行失败。原因：interrupted \r\n";
+    if (out.compare(expected.size(), interrupted.size(), interrupted) == 0) {
+        expected += interrupted;
+        --notRun;
+    }
+    EXPECT_EQ(out, expected + L"已停止执行：还有 " + std::to_wstring(notRun) + L" 条语句未执行。\r\n");
     // The file: exactly those rows.
     EXPECT_EQ(QueryRows(defaultDb, "select count(*), ifnull(max(a), 0), ifnull(sum(a), 0) from t"),
               std::to_string(ran) + "|" + std::to_string(ran) + "|" +
