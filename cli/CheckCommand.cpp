@@ -8,12 +8,14 @@
 
 namespace {
 
-// One line when `problems` is empty, else a heading and a line for each.
+// One line when `problems` is empty (none without `sound`), else a heading
+// and a line for each.
 bool Report(std::ostream& out, const std::vector<std::u16string>& problems, const char* sound,
             const char* heading)
 {
     if (problems.empty()) {
-        out << sound << '\n';
+        if (sound)
+            out << sound << '\n';
         return true;
     }
     out << heading << '\n';
@@ -57,5 +59,11 @@ int CheckCommand(CliContext& c)
     const bool complete =
         Report(out, Findings([&] { return ModelProblems(db); }, u"无法读取表结构："),
                "校对账户数据所用的表和列齐全。", "缺少校对账户数据所用的表或列：");
-    return sound && complete ? kDone : kFailed;
+    // Only where the tables are there to be read, and only when there is
+    // something to say.
+    const bool counted =
+        !complete ||
+        Report(out, Findings([&] { return AccountDataProblems(db); }, u"无法读取账户数据："), nullptr,
+               "校对账户数据会拒绝或无法完成：");
+    return sound && complete && counted ? kDone : kFailed;
 }

@@ -39,8 +39,9 @@ int VerifyCommand(CliContext& c)
         if (c.asked.dryRun) {
             report = DescribeChanges(PreviewVerification(c.db, progress));
         } else {
-            VerifyAccounts(c.db, progress);
             report = u"校验账户数据完成！\n";
+            for (const std::u16string& note : VerifyNotes(VerifyAccounts(c.db, progress)))
+                report += note + u"\n";
         }
     } catch (const VerifyStopped&) {
         c.err << ToUtf8(kVerifyStoppedText) << '\n';

@@ -1,5 +1,7 @@
 #include "AccountSetCheck.h"
 
+#include "AccountVerifier.h"
+
 #include <algorithm>
 
 namespace {
@@ -104,6 +106,17 @@ std::vector<std::u16string> MissingFromModel(const FoundColumns& found)
         }
     }
     return missing;
+}
+
+std::vector<std::u16string> AccountDataProblems(CppSQLite3DB& db)
+{
+    std::vector<std::u16string> problems;
+    for (const DuplicateMonth& month : DuplicateMonths(db))
+        problems.push_back(DuplicateMonthText(month));
+    // The rows the verification's total update writes.
+    if (db.execScalar(u"select count(*) from SettleAcct where SettleAcctID=1;") == 0)
+        problems.emplace_back(u"SettleAcct 中没有 SettleAcctID=1 的现金账户（校对账户数据不会设置现金金额）");
+    return problems;
 }
 
 FoundColumns ModelColumns()

@@ -29,6 +29,12 @@ std::vector<std::u16string> WrittenViews(const std::vector<std::u16string>& view
 // compare as the engine compares them, ignoring the case of A-Z.
 std::vector<std::u16string> MissingFromModel(const FoundColumns& found);
 
+// What the verification would refuse or leave undone in a database that has
+// the model's tables: each month with more than one AccountMonth row
+// (DuplicateMonthText), then a missing cash account (SettleAcct row 1).
+// Empty when there is nothing. Throws when the tables cannot be read.
+std::vector<std::u16string> AccountDataProblems(CppSQLite3DB& db);
+
 // The model itself, as ReadModelColumns reads a database that holds exactly
 // the model's tables and columns.
 FoundColumns ModelColumns();

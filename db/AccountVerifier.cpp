@@ -20,11 +20,33 @@ const char16_t kMonthListQuery[] =
     u"date(Month,'start of month','+1 month','-1 day') as LastDay,"
     u"date(Month,'start of month','+1 month') as NextDay from AccountMonth;";
 
+// The total is read first, to be checked as the months' sums are; an
+// account set without month rows has a total of 0, not NULL.
+const char16_t kSettleTotalQuery[] = u"select sum(Balance) as Total from AccountMonth;";
+
 const char16_t kSettleTotalUpdate[] =
-    u"Update SettleAcct set CurAmount=(select sum(Balance) from AccountMonth) "
+    u"Update SettleAcct set CurAmount=(select ifnull(sum(Balance),0) from AccountMonth) "
     u"where SettleAcctID=1;";
 
-const char16_t kBeginVerify[] = u"BEGIN IMMEDIATE;";
+// The rows of each month that has more than one, the months as the
+// recompute reads them (a row whose Month is no date is in no month).
+const char16_t kDuplicateMonthsQuery[] =
+    u"select StartDay, quote(AccountMonthID) from (select date(Month,'start of month') as "
+    u"StartDay, AccountMonthID, rowid as RowNo from AccountMonth) where StartDay in "
+    u"(select date(Month,'start of month') as d from AccountMonth where d is not null "
+    u"group by d having count(*) > 1) order by StartDay, RowNo;";
+
+// The bills the span leaves out whose date lies in no month row's month,
+// exactly as the month sums compare their dates.
+const char16_t kUncountedSystemBillsQuery[] =
+    u"select count(*) from (select BillDate as d from SaleBills where IsSystem is not 0 "
+    u"union all select BillDate from PurBills where IsSystem is not 0) where not exists "
+    u"(select 1 from AccountMonth where d >= date(Month,'start of month') and "
+    u"d < date(Month,'start of month','+1 month'));";
+
+// EXCLUSIVE: the lock the commit needs, taken before any work (a reader
+// still holding the file would otherwise make the commit fail after it).
+const char16_t kBeginVerify[] = u"BEGIN EXCLUSIVE;";
 const char16_t kCommitVerify[] = u"COMMIT;";
 const char16_t kRollbackVerify[] = u"ROLLBACK;";
 
@@ -87,36 +109,33 @@ namespace {
 
 // The date shapes nearly every account set holds, checked by the engine
 // itself so that their rows never reach IsAccountDate: "YYYY-MM-DD" and
-// "YYYY-MM-DD HH:MM:SS" with the month, day and hour in range. Every text
-// passing this is IsAccountDate.
+// "YYYY-MM-DD HH:MM:SS" that the engine writes back unchanged, so a day or
+// time the calendar does not have (which it would move on) is no plain
+// date. Every text passing this is IsAccountDate.
 std::u16string PlainDate(const std::u16string& d)
 {
     const std::u16string digits4 = u"[0-9][0-9][0-9][0-9]";
     const std::u16string day = digits4 + u"-[0-1][0-9]-[0-3][0-9]";
     return u"(typeof(" + d + u")='text' and ((length(" + d + u")=10 and " + d + u" glob '" + day +
-           u"') or (length(" + d + u")=19 and " + d + u" glob '" + day +
-           u" [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and substr(" + d + u",12,2)<='24')) and substr(" +
-           d + u",6,2) between '01' and '12' and substr(" + d + u",9,2) between '01' and '31')";
+           u"' and date(" + d + u") is " + d + u") or (length(" + d + u")=19 and " + d +
+           u" glob '" + day + u" [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and datetime(" + d + u") is " +
+           d + u")))";
 }
 
-// Each distinct date once (the date index gives them cheaply), and a row of
-// the span's only looked up for the dates that are not plain.
-std::u16string DateCandidates(const std::u16string& table, const std::u16string& column,
-                              const std::u16string& spanRows)
+// Each distinct date once (the date index gives them cheaply).
+std::u16string DateCandidates(const std::u16string& table, const std::u16string& column)
 {
     return u"select '" + table + u"',d,quote(d),typeof(d) from (select distinct " + column +
-           u" as d from " + table + u") where case when d is null or " + PlainDate(u"d") +
-           u" then 0 else exists (select 1 from " + table + u" where " + column + u"=d" +
-           spanRows + u") end";
+           u" as d from " + table + u") where d is not null and not " + PlainDate(u"d");
 }
 
 }  // namespace
 
 std::u16string DateCandidatesQuery()
 {
-    return DateCandidates(u"SaleBills", u"BillDate", u" and IsSystem=0") + u" union all " +
-           DateCandidates(u"PurBills", u"BillDate", u" and IsSystem=0") + u" union all " +
-           DateCandidates(u"Account", u"AccountDate", u"") + u";";
+    return DateCandidates(u"SaleBills", u"BillDate") + u" union all " +
+           DateCandidates(u"PurBills", u"BillDate") + u" union all " +
+           DateCandidates(u"Account", u"AccountDate") + u";";
 }
 
 std::u16string MonthUpdate(double in, double out, double balance, std::int64_t monthId)
@@ -153,8 +172,7 @@ bool ReadChar(std::u16string_view text, size_t& pos, char16_t c)
     return true;
 }
 
-// Proleptic Gregorian days since 1970-01-01. Linear in the day, so a day past
-// the month's end runs on into the next month as the engine's own dates do.
+// Proleptic Gregorian days since 1970-01-01.
 std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
 {
     y -= m <= 2 ? 1 : 0;
@@ -165,7 +183,14 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
     return era * 146097 + doe - 719468;
 }
 
-// "YYYY-MM-DD" at the start of `text`, in the ranges the engine accepts.
+int DaysInMonth(int y, int m)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+// "YYYY-MM-DD" at the start of `text`, a day of the calendar.
 bool ReadDate(std::u16string_view text, size_t& pos, std::int64_t& days)
 {
     int y = 0, m = 0, d = 0;
@@ -173,15 +198,15 @@ bool ReadDate(std::u16string_view text, size_t& pos, std::int64_t& days)
         !ReadDigits(text, pos, 2, m) || !ReadChar(text, pos, u'-') ||
         !ReadDigits(text, pos, 2, d))
         return false;
-    if (m < 1 || m > 12 || d < 1 || d > 31)
+    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
         return false;
     days = DaysFromCivil(y, m, d);
     return true;
 }
 
 // "HH:MM", "HH:MM:SS" or "HH:MM:SS.fff" up to the end of `text`; a fraction
-// of a second is read but does not count. Hour 24 is taken as the engine
-// takes it: the next day's midnight.
+// of a second is read but does not count. Hour 24, which the engine takes
+// for the next day's midnight, is no time of the day.
 bool ReadTime(std::u16string_view text, size_t& pos, std::int64_t& seconds)
 {
     int h = 0, mi = 0, s = 0;
@@ -199,7 +224,7 @@ bool ReadTime(std::u16string_view text, size_t& pos, std::int64_t& seconds)
                 return false;
         }
     }
-    if (pos != text.size() || h > 24 || mi > 59 || s > 59)
+    if (pos != text.size() || h > 23 || mi > 59 || s > 59)
         return false;
     seconds = h * 3600 + mi * 60 + s;
     return true;
@@ -274,8 +299,6 @@ std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16str
     const std::optional<std::int64_t> to = CivilSeconds(latest);
     if (!from || !to)
         return std::nullopt;
-    // The months of the days themselves, so that a day past a month's end
-    // ("2010-02-31") is in the month the engine puts it in.
     const std::int64_t months = MonthIndexOfDay(DayOf(*to)) - MonthIndexOfDay(DayOf(*from)) + 1;
     return months > 0 ? months : 0;
 }
@@ -283,15 +306,37 @@ std::optional<std::int64_t> MonthCount(std::u16string_view earliest, std::u16str
 // ---------------------------------------------------------------------------
 // The verification.
 
+std::vector<DuplicateMonth> DuplicateMonths(CppSQLite3DB& db)
+{
+    std::vector<DuplicateMonth> months;
+    for (CppSQLite3Query q = db.execQuery(kDuplicateMonthsQuery); !q.eof(); q.nextRow()) {
+        const std::u16string month = q.fieldValue(0);
+        if (months.empty() || months.back().strMonth != month)
+            months.push_back({month, {}});
+        months.back().rowIds.emplace_back(q.fieldValue(1));
+    }
+    return months;
+}
+
+std::u16string MessageValue(std::u16string_view value)
+{
+    if (value.size() <= kMessageValueLength)
+        return std::u16string(value);
+    size_t cut = kMessageValueLength;
+    if (value[cut - 1] >= 0xD800 && value[cut - 1] <= 0xDBFF)
+        --cut;  // the first half of a pair
+    return std::u16string(value.substr(0, cut)) + u"…";
+}
+
 AccountDateOutOfRange::AccountDateOutOfRange(std::u16string date)
-    : AccountVerifyRefused(u"校验账户数据失败：日期 " + date + u" 超出 " + kFirstWalkDate + u" 至 " +
+    : AccountVerifyRefused(u"校验账户数据失败：日期 " + MessageValue(date) + u" 超出 " + kFirstWalkDate + u" 至 " +
                            kLastWalkDate + u" 的范围，未写入任何数据。"),
       m_strDate(std::move(date))
 {
 }
 
 AccountDateUnreadable::AccountDateUnreadable(std::u16string table, std::u16string value)
-    : AccountVerifyRefused(u"校验账户数据失败：" + table + u" 中的日期 " + value +
+    : AccountVerifyRefused(u"校验账户数据失败：" + table + u" 中的日期 " + MessageValue(value) +
                            u" 不是 YYYY-MM-DD 形式的日期（其后可带时间），未写入任何数据。"),
       m_strTable(std::move(table)),
       m_strValue(std::move(value))
@@ -299,10 +344,45 @@ AccountDateUnreadable::AccountDateUnreadable(std::u16string table, std::u16strin
 }
 
 AccountSumNotFinite::AccountSumNotFinite(std::u16string month)
-    : AccountVerifyRefused(u"校验账户数据失败：月份 " + month +
+    : AccountVerifyRefused(u"校验账户数据失败：月份 " + MessageValue(month) +
                            u" 的金额合计超出数值范围，无法写入，未写入任何数据。"),
       m_strMonth(std::move(month))
 {
+}
+
+AccountTotalNotFinite::AccountTotalNotFinite()
+    : AccountVerifyRefused(u"校验账户数据失败：各月余额的合计超出数值范围，无法写入现金账户，"
+                           u"未写入任何数据。")
+{
+}
+
+std::u16string DuplicateMonthText(const DuplicateMonth& month)
+{
+    std::u16string ids;
+    for (const std::u16string& id : month.rowIds)
+        ids += (ids.empty() ? u"" : u"、") + id;
+    return u"月份 " + month.strMonth + u" 在 AccountMonth 中有 " +
+           FormatInt(static_cast<long long>(month.rowIds.size())) + u" 行（AccountMonthID " +
+           MessageValue(ids) + u"）";
+}
+
+AccountMonthDuplicated::AccountMonthDuplicated(DuplicateMonth month)
+    : AccountVerifyRefused(u"校验账户数据失败：" + DuplicateMonthText(month) +
+                           u"，每行都会计入整月的金额，现金会重复计算；请删除多余的行。"
+                           u"未写入任何数据。"),
+      m_month(std::move(month))
+{
+}
+
+std::vector<std::u16string> VerifyNotes(const VerifyOutcome& outcome)
+{
+    std::vector<std::u16string> notes;
+    if (outcome.nUncountedSystemBills > 0)
+        notes.push_back(FormatInt(outcome.nUncountedSystemBills) +
+                        u" 张系统单据不在任何月份中，未计入现金");
+    if (!outcome.bCashSet)
+        notes.push_back(u"SettleAcct 中没有 SettleAcctID=1 的现金账户，未设置现金金额。");
+    return notes;
 }
 
 AccountVerifyError::AccountVerifyError(const CppSQLite3Exception& cause, std::u16string statement)
@@ -453,13 +533,35 @@ void RefuseUnreadableDates(CppSQLite3DB& db)
     });
 }
 
-void RunVerification(CppSQLite3DB& db, const VerifyProgress& progress)
+void RefuseDuplicateMonths(CppSQLite3DB& db)
+{
+    const std::u16string sql = kDuplicateMonthsQuery;
+    std::vector<DuplicateMonth> duplicates = Guarded(sql, [&] { return DuplicateMonths(db); });
+    if (!duplicates.empty())
+        throw AccountMonthDuplicated(std::move(duplicates.front()));
+}
+
+// The sum of the balances the total update writes: each month's is finite,
+// their sum need not be.
+void RefuseInfiniteTotal(CppSQLite3DB& db)
+{
+    const std::u16string sql = kSettleTotalQuery;
+    const double total = Guarded(sql, [&] {
+        CppSQLite3Query q = db.execQuery(sql.c_str());
+        return q.eof() ? 0.0 : q.getFloatField(u"Total", 0.0);
+    });
+    if (!std::isfinite(total))
+        throw AccountTotalNotFinite();
+}
+
+VerifyOutcome RunVerification(CppSQLite3DB& db, const VerifyProgress& progress)
 {
     const Span span = ReadSpan(db);
     RefuseUnreadableDates(db);
     for (const std::u16string* date : {&span.earliest, &span.latest})
         if (OutsideWalkRange(*date))
             throw AccountDateOutOfRange(*date);
+    RefuseDuplicateMonths(db);
     WalkMonths(db, span, progress);
     AccountMonthList monthList;
     ReadMonthList(db, monthList);
@@ -469,8 +571,14 @@ void RunVerification(CppSQLite3DB& db, const VerifyProgress& progress)
             progress(VerifyStage::Recompute, i + 1, rows);
         RecomputeMonth(db, monthList[static_cast<size_t>(i)]);
     }
+    RefuseInfiniteTotal(db);
+    VerifyOutcome outcome;
     const std::u16string total = kSettleTotalUpdate;
-    Guarded(total, [&] { return db.execDML(total.c_str()); });
+    outcome.bCashSet = Guarded(total, [&] { return db.execDML(total.c_str()); }) > 0;
+    const std::u16string uncounted = kUncountedSystemBillsQuery;
+    outcome.nUncountedSystemBills =
+        Guarded(uncounted, [&] { return db.execScalar(uncounted.c_str()); });
+    return outcome;
 }
 
 void Exec(CppSQLite3DB& db, const char16_t* statement)
@@ -492,12 +600,13 @@ void RollBack(CppSQLite3DB& db) noexcept
 
 }  // namespace
 
-void VerifyAccounts(CppSQLite3DB& db, const VerifyProgress& progress)
+VerifyOutcome VerifyAccounts(CppSQLite3DB& db, const VerifyProgress& progress)
 {
     Exec(db, kBeginVerify);
     try {
-        RunVerification(db, progress);
+        const VerifyOutcome outcome = RunVerification(db, progress);
         Exec(db, kCommitVerify);
+        return outcome;
     } catch (...) {
         RollBack(db);
         throw;

@@ -78,7 +78,9 @@ VerifyChanges DiffSnapshots(const VerifySnapshot& before, const VerifySnapshot& 
     return changes;
 }
 
-std::u16string DescribeChanges(const VerifyChanges& changes)
+namespace {
+
+std::u16string ChangeLines(const VerifyChanges& changes)
 {
     if (changes.empty())
         return u"校对账户数据不会更改任何数据。\n";
@@ -96,12 +98,24 @@ std::u16string DescribeChanges(const VerifyChanges& changes)
     return text;
 }
 
+}  // namespace
+
+std::u16string DescribeChanges(const VerifyChanges& changes)
+{
+    std::u16string text = ChangeLines(changes);
+    for (const std::u16string& note : VerifyNotes(changes.outcome))
+        text += note + u"\n";
+    return text;
+}
+
 VerifyChanges PreviewVerification(CppSQLite3DB& source, const VerifyProgress& progress)
 {
     CppSQLite3DB copy;
     copy.open(u":memory:");
     source.backupTo(copy);
     const VerifySnapshot before = TakeVerifySnapshot(copy);
-    VerifyAccounts(copy, progress);
-    return DiffSnapshots(before, TakeVerifySnapshot(copy));
+    const VerifyOutcome outcome = VerifyAccounts(copy, progress);
+    VerifyChanges changes = DiffSnapshots(before, TakeVerifySnapshot(copy));
+    changes.outcome = outcome;
+    return changes;
 }

@@ -44,6 +44,8 @@ struct VerifyChanges {
     std::vector<Changed> changed;  // rows whose amounts differ
     std::optional<StoredAmount> cashBefore, cashAfter;
     bool cashChanged = false;
+    // What the verification could not do (VerifyNotes); not a change.
+    VerifyOutcome outcome;
 
     bool empty() const { return inserted.empty() && changed.empty() && !cashChanged; }
 };
@@ -52,7 +54,8 @@ struct VerifyChanges {
 VerifyChanges DiffSnapshots(const VerifySnapshot& before, const VerifySnapshot& after);
 
 // One line per inserted month, changed month and the cash amount, each
-// ending in '\n'; one line saying so when nothing changes.
+// ending in '\n'; one line saying so when nothing changes; then a line for
+// each of the outcome's notes.
 std::u16string DescribeChanges(const VerifyChanges& changes);
 
 // Copies `source` into memory (the engine's online backup), runs

@@ -86,7 +86,7 @@ private:
     // Thrown on the work's thread at its next step once a stop is asked.
     void ThrowIfStopAsked() const;
     // The verification's work and report.
-    void ReportVerification(std::exception_ptr error);
+    void ReportVerification(std::exception_ptr error, const CString& notes);
     void ReportVerifyFailure(std::exception_ptr error);
     void ReportShrink(std::exception_ptr error);
 

@@ -4,6 +4,7 @@
 #include "AccountVerifier.h"
 #include "BaseControl.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -17,6 +18,16 @@ CString VerifyFailedMessage(const char16_t* reason)
     return text + L"\r\n" + FromU16(kVerifyNothingChangedText);
 }
 
+// What a completed verification could not do, each on a line of its own
+// after the completion message.
+CString NotesText(const VerifyOutcome& outcome)
+{
+    CString text;
+    for (const std::u16string& note : VerifyNotes(outcome))
+        text += L"\r\n" + FromU16(note);
+    return text;
+}
+
 }  // namespace
 
 void CAcctDbTools::OnVerifyAccounts()
@@ -28,12 +39,14 @@ void CAcctDbTools::OnVerifyAccounts()
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
+    // Written on the work's thread, read by the report once it has ended.
+    const auto outcome = std::make_shared<VerifyOutcome>();
     StartWork(
         WorkStage::Walk, 0,
-        [this] {
+        [this, outcome] {
             // A stop asked between statements throws from here: the
             // verification rolls back as after a failure.
-            VerifyAccounts(m_db, [this](VerifyStage stage, std::int64_t n, std::int64_t total) {
+            *outcome = VerifyAccounts(m_db, [this](VerifyStage stage, std::int64_t n, std::int64_t total) {
                 ThrowIfStopAsked();
                 m_nStage.store(static_cast<int>(stage == VerifyStage::Walk ? WorkStage::Walk
                                                                            : WorkStage::Recompute));
@@ -41,13 +54,13 @@ void CAcctDbTools::OnVerifyAccounts()
                 m_nDone.store(n);
             });
         },
-        [this](std::exception_ptr error) { ReportVerification(error); });
+        [this, outcome](std::exception_ptr error) { ReportVerification(error, NotesText(*outcome)); });
 }
 
-void CAcctDbTools::ReportVerification(std::exception_ptr error)
+void CAcctDbTools::ReportVerification(std::exception_ptr error, const CString& notes)
 {
     if (!error) {
-        ShowMessageBox(nullptr, kMsgVerifyDone, MessageBoxStyle::Information, 0, 0);
+        ShowMessageBox(nullptr, (kMsgVerifyDone + notes).c_str(), MessageBoxStyle::Information, 0, 0);
         return;
     }
     // Whatever stopped the verification, its transaction is rolled back:
