@@ -109,17 +109,17 @@ namespace {
 
 // The date shapes nearly every account set holds, checked by the engine
 // itself so that their rows never reach IsAccountDate: "YYYY-MM-DD" and
-// "YYYY-MM-DD HH:MM:SS" that the engine writes back unchanged, so a day or
-// time the calendar does not have (which it would move on) is no plain
-// date. Every text passing this is IsAccountDate.
+// "YYYY-MM-DD HH:MM:SS" that the engine writes back unchanged once it has
+// counted them (its "+0 days"), so that a day or time the calendar does not
+// have, which it moves on, is no plain date. Every text passing this is IsAccountDate.
 std::u16string PlainDate(const std::u16string& d)
 {
     const std::u16string digits4 = u"[0-9][0-9][0-9][0-9]";
     const std::u16string day = digits4 + u"-[0-1][0-9]-[0-3][0-9]";
     return u"(typeof(" + d + u")='text' and ((length(" + d + u")=10 and " + d + u" glob '" + day +
-           u"' and date(" + d + u") is " + d + u") or (length(" + d + u")=19 and " + d +
-           u" glob '" + day + u" [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and datetime(" + d + u") is " +
-           d + u")))";
+           u"' and date(" + d + u",'+0 days') is " + d + u") or (length(" + d + u")=19 and " + d +
+           u" glob '" + day + u" [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and datetime(" + d +
+           u",'+0 days') is " + d + u")))";
 }
 
 // Each distinct date once (the date index gives them cheaply).
@@ -337,7 +337,7 @@ AccountDateOutOfRange::AccountDateOutOfRange(std::u16string date)
 
 AccountDateUnreadable::AccountDateUnreadable(std::u16string table, std::u16string value)
     : AccountVerifyRefused(u"校验账户数据失败：" + table + u" 中的日期 " + MessageValue(value) +
-                           u" 不是 YYYY-MM-DD 形式的日期（其后可带时间），未写入任何数据。"),
+                           u" 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），未写入任何数据。"),
       m_strTable(std::move(table)),
       m_strValue(std::move(value))
 {

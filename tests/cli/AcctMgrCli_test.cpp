@@ -318,10 +318,10 @@ TEST_F(AcctMgrCliTest, AVerificationRefusalNamesTheValueInBothRuns)
         std::string err;
     } cases[] = {
         {"insert into SaleBills values('2024/01/05', 0, 7)",
-         "校验账户数据失败：SaleBills 中的日期 '2024/01/05' 不是 YYYY-MM-DD 形式的日期（其后可带时间），"
+         "校验账户数据失败：SaleBills 中的日期 '2024/01/05' 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），"
          "未写入任何数据。\n"},
         {"insert into PurBills values('', 0, 7)",
-         "校验账户数据失败：PurBills 中的日期 '' 不是 YYYY-MM-DD 形式的日期（其后可带时间），"
+         "校验账户数据失败：PurBills 中的日期 '' 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），"
          "未写入任何数据。\n"},
         {"insert into SaleBills values('2024-04-02', 0, 1e308), ('2024-04-03', 0, 1e308)",
          "校验账户数据失败：月份 2024-04-01 的金额合计超出数值范围，无法写入，未写入任何数据。\n"},

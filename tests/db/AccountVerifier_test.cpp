@@ -192,9 +192,8 @@ TEST(VerifyAccounts, WalkCreatesOneRowPerMonthOfTheSpan)
         {"times of day on the month's last and first second",
          {{R::kSale, u"2010-01-31 23:59:59"}, {R::kSale, u"2010-02-01 00:00"}},
          {"2010-01-01", "2010-02-01"}},
-        {"a day past the month's end is in the next month, as the engine has it",
-         {{R::kSale, u"2010-01-15"}, {R::kSale, u"2010-02-31"}},
-         {"2010-01-01", "2010-02-01", "2010-03-01"}},
+        {"a leap day", {{R::kSale, u"2024-01-15"}, {R::kSale, u"2024-02-29 23:59:59"}},
+         {"2024-01-01", "2024-02-01"}},
         {"a system sale does not widen the span",
          {{R::kSystemSale, u"2009-06-01"}, {R::kSale, u"2010-01-15"}, {R::kSale, u"2010-01-20"}},
          {"2010-01-01"}},
@@ -240,7 +239,7 @@ TEST(VerifyAccounts, ADateOutsideTheWalkRangeWritesNothing)
         {{{R::kSale, u"2099-11-15"}, {R::kPurchase, u"2100-01-20"}}, "2100-01-20"},
         {{{R::kEntry, u"1969-12-31 23:59:59"}, {R::kSale, u"1970-01-01"}}, "1969-12-31 23:59:59"},
         {{{R::kSale, u"2024-05-01"}, {R::kUncountedEntry, u"9999-12-31"}}, "9999-12-31"},
-        {{{R::kSale, u"2099-12-31 24:00"}}, "2099-12-31 24:00"},
+        {{{R::kSale, u"2100-01-01 00:00"}}, "2100-01-01 00:00"},
         {{{R::kSale, u"0024-01-10"}, {R::kSale, u"2024-12-01"}}, "0024-01-10"},
     };
     for (const Case& c : cases) {
@@ -262,11 +261,14 @@ TEST(VerifyAccounts, ADateOutsideTheWalkRangeWritesNothing)
               "校验账户数据失败：日期 1021-01-05 超出 1970-01-01 至 2099-12-31 的范围，"
               "未写入任何数据。");
 
-    // Outside the span, such a date is no reason to refuse.
+    // Outside the span (a system bill's placeholder), such a date is no
+    // reason to refuse: the bill counts in no month, and the run says so.
     AccountSet set;
     set.SystemSale(u"1021-01-05", u"3");
     set.Sale(u"2024-01-10", u"4");
-    EXPECT_EQ(Failure(Verify(set)), "");
+    VerifyOutcome outcome;
+    EXPECT_NO_THROW(outcome = VerifyAccounts(set.db));
+    EXPECT_EQ(outcome.nUncountedSystemBills, 1);
     EXPECT_EQ(set.Rows(), std::vector<std::string>{"2024-01-01 4.0 0.0 4.0"});
 }
 
@@ -327,36 +329,92 @@ TEST(VerifyAccounts, EveryRowIsRecomputedOverItsOwnMonth)
                                                     "2010-03-01 3.0 0.0 3.0"}));
 }
 
-TEST(VerifyAccounts, EmptyAccountSetCompletesWithANullTotal)
+// Nothing to sum is a total of 0, also where the cash amount may not be
+// NULL (the host product's own tables).
+TEST(VerifyAccounts, EmptyAccountSetCompletesWithATotalOf0)
 {
     AccountSet set;
+    set.Exec(u"drop table SettleAcct; create table SettleAcct(SettleAcctID, CurAmount REAL NOT NULL);"
+             u"insert into SettleAcct values (1, 12.34), (2, 55);");
     EXPECT_EQ(Failure(Verify(set)), "");
     EXPECT_EQ(set.Rows(), std::vector<std::string>{});
-    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"null", "55.00"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"0.00", "55.00"}));
 }
 
-TEST(VerifyAccounts, MissingCashAccountIsNoFailure)
+// The run completes, and says that it set no cash amount.
+TEST(VerifyAccounts, MissingCashAccountIsNoFailureButIsTold)
 {
     AccountSet set;
-    set.Exec(u"delete from SettleAcct where SettleAcctID=1;");
     set.Sale(u"2010-01-15", u"10");
-    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_TRUE(VerifyAccounts(set.db).bCashSet);
+    set.Exec(u"delete from SettleAcct where SettleAcctID=1;");
+    VerifyOutcome outcome;
+    EXPECT_NO_THROW(outcome = VerifyAccounts(set.db));
+    EXPECT_FALSE(outcome.bCashSet);
     EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 10.0 0.0 10.0"});
     EXPECT_EQ(set.Settle(), std::vector<std::string>{"55.00"});
+}
+
+// Bills the span leaves out (system bills) still count in the month row
+// their date lies in; those in none are counted and told of.
+TEST(VerifyAccounts, SystemBillsInNoMonthRowAreToldOf)
+{
+    AccountSet set;
+    set.MonthRow(u"2009-05-01");
+    set.SystemSale(u"2009-05-20", u"40");                           // its row exists
+    set.SystemSale(u"2010-02-10", u"2");                            // in the span
+    set.SystemSale(u"2009-12-31 23:59:59", u"1000");                 // before the span
+    set.Insert(u"PurBills", {u"'2011-03-01'", u"1", u"300"});        // after it
+    set.Insert(u"PurBills", {u"null", u"1", u"5"});                  // no date at all
+    set.Insert(u"SaleBills", {u"'2008-01-01'", u"null", u"7"});       // not in the span either
+    set.Sale(u"2010-01-15", u"10");
+    set.Purchase(u"2010-02-20", u"1");
+    VerifyOutcome outcome;
+    EXPECT_NO_THROW(outcome = VerifyAccounts(set.db));
+    EXPECT_EQ(outcome.nUncountedSystemBills, 4);
+    EXPECT_TRUE(outcome.bCashSet);
+    EXPECT_EQ(set.Rows(), (std::vector<std::string>{"2009-05-01 40.0 0.0 40.0",
+                                                    "2010-01-01 10.0 0.0 10.0",
+                                                    "2010-02-01 2.0 1.0 1.0"}));
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"51.00", "55.00"}));
+
+    struct Case {
+        VerifyOutcome outcome;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {{0, true}, {}},
+        {{4, true}, {"4 张系统单据不在任何月份中，未计入现金"}},
+        {{0, false}, {"SettleAcct 中没有 SettleAcctID=1 的现金账户，未设置现金金额。"}},
+        {{1, false},
+         {"1 张系统单据不在任何月份中，未计入现金",
+          "SettleAcct 中没有 SettleAcctID=1 的现金账户，未设置现金金额。"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> notes;
+        for (const std::u16string& note : VerifyNotes(c.outcome))
+            notes.push_back(ToUtf8(note));
+        EXPECT_EQ(notes, c.notes);
+    }
 }
 
 TEST(VerifyAccounts, QuotesInStoredDatesStayData)
 {
     AccountSet set;
     set.MonthRow(u"2010-01-01");
-    // A system bill's date is not in the span, so it is not refused; as a
-    // text it lies in January and is counted there.
+    // A system bill's date is checked as every bill's: refused, and named
+    // as it is stored.
     set.SystemSale(u"2010-01-01'); drop table SaleBills; --", u"3");
     set.Sale(u"2010-01-20", u"4");
-    EXPECT_EQ(Failure(Verify(set)), "");
+    std::optional<std::string> refused;
+    try {
+        VerifyAccounts(set.db);
+    } catch (const AccountDateUnreadable& e) {
+        refused = ToUtf8(e.value());
+    }
+    EXPECT_EQ(refused, "'2010-01-01''); drop table SaleBills; --'");
     EXPECT_EQ(set.Tables(), kAllTables);
-    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 7.0 0.0 7.0"});
-    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"7.00", "55.00"}));
+    EXPECT_EQ(set.Rows(), std::vector<std::string>{"2010-01-01 7.77 7.77 7.77"});
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"12.34", "55.00"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -547,13 +605,27 @@ TEST(VerifyAccounts, ATransactionAlreadyOpenIsLeftAlone)
 // What the verification refuses to count, before or while it works; each
 // time nothing is written.
 
-TEST(VerifyAccounts, ADateThatIsNoDateInTheSpanRowsWritesNothing)
+TEST(VerifyAccounts, ADateThatIsNoDateWritesNothing)
 {
     struct Case {
         const char16_t* table;
         const char16_t* value;  // an SQL literal
         const char* named;      // as the message names it
+        const char16_t* isSystem = u"0";
     } cases[] = {
+        // Days and times the calendar does not have: the engine would move
+        // them into the next day or month.
+        {u"SaleBills", u"'2021-02-29'", "'2021-02-29'"},
+        {u"PurBills", u"'2024-04-31'", "'2024-04-31'"},
+        {u"Account", u"'2024-01-31 24:00:00'", "'2024-01-31 24:00:00'"},
+        {u"SaleBills", u"'2100-02-29'", "'2100-02-29'"},
+        {u"SaleBills", u"'2024-06-31 10:00'", "'2024-06-31 10:00'"},
+        {u"PurBills", u"'2024-01-05 10:60:00'", "'2024-01-05 10:60:00'"},
+        {u"Account", u"'2024-01-05 10:30:61'", "'2024-01-05 10:30:61'"},
+        // System bills' dates are checked too: they count in their month.
+        {u"SaleBills", u"'2021/03/01'", "'2021/03/01'", u"1"},
+        {u"PurBills", u"'2023-02-29'", "'2023-02-29'", u"1"},
+        {u"SaleBills", u"''", "''", u"null"},
         {u"SaleBills", u"'2024/01/05'", "'2024/01/05'"},
         {u"SaleBills", u"'20240105'", "'20240105'"},
         {u"PurBills", u"''", "''"},
@@ -577,7 +649,7 @@ TEST(VerifyAccounts, ADateThatIsNoDateInTheSpanRowsWritesNothing)
         if (std::u16string_view(c.table) == u"Account")
             set.Insert(c.table, {c.value, u"1", u"0", u"0"});
         else
-            set.Insert(c.table, {c.value, u"0", u"1"});
+            set.Insert(c.table, {c.value, c.isSystem, u"1"});
         const std::vector<std::string> before = Everything(set);
         std::optional<std::string> refused;
         try {
@@ -587,7 +659,7 @@ TEST(VerifyAccounts, ADateThatIsNoDateInTheSpanRowsWritesNothing)
             refused = ToUtf8(e.value());
             EXPECT_EQ(ToUtf8(e.message()), "校验账户数据失败：" + ToUtf8(c.table) + " 中的日期 " +
                                                c.named +
-                                               " 不是 YYYY-MM-DD 形式的日期（其后可带时间），"
+                                               " 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），"
                                                "未写入任何数据。")
                 << name;
         }
@@ -609,10 +681,9 @@ TEST(VerifyAccounts, AnEmptyDateBesideAnOutOfRangeOneIsRefusedToo)
     EXPECT_EQ(Everything(set), before);
 }
 
-TEST(VerifyAccounts, DatesOutsideTheSpanRowsOrNullAreNoReasonToRefuse)
+TEST(VerifyAccounts, NullDatesAndTimesOfDayAreNoReasonToRefuse)
 {
     AccountSet set;
-    set.SystemSale(u"2024/01/05", u"3");
     set.Insert(u"SaleBills", {u"null", u"0", u"5"});
     set.Insert(u"PurBills", {u"null", u"0", u"5"});
     set.Insert(u"Account", {u"null", u"1", u"0", u"0"});
@@ -673,6 +744,99 @@ TEST(VerifyAccounts, ASumThatIsNotFiniteStopsAndNamesTheMonth)
     }
 }
 
+// Each month's sums are finite, their total is not.
+TEST(VerifyAccounts, ATotalThatIsNotFiniteIsRefused)
+{
+    AccountSet set;
+    set.MonthRow(u"2024-01-01");
+    set.Sale(u"2024-01-10", u"1e308");
+    set.Sale(u"2024-02-10", u"1e308");
+    const std::vector<std::string> before = Everything(set);
+    std::optional<std::string> refused;
+    try {
+        VerifyAccounts(set.db);
+    } catch (const AccountTotalNotFinite& e) {
+        refused = ToUtf8(e.message());
+    }
+    EXPECT_EQ(refused, "校验账户数据失败：各月余额的合计超出数值范围，无法写入现金账户，"
+                       "未写入任何数据。");
+    EXPECT_EQ(Everything(set), before);
+}
+
+// Each row of a month gets the whole month's sums: the month would count
+// twice in the cash total.
+TEST(VerifyAccounts, TwoRowsForOneMonthAreRefusedAndNamed)
+{
+    AccountSet set;
+    set.MonthRow(u"2024-02-01", 3);
+    set.MonthRow(u"2024-01-01", 5);
+    set.MonthRow(u"2024-02-15", 7);
+    set.MonthRow(u"no month", 8);  // in no month: no second row of one
+    set.MonthRow(u"no month", 9);
+    set.MonthRow(u"2024-03-01 10:00", 10);
+    set.MonthRow(u"2024-03-31", 11);
+    set.MonthRow(u"2024-03-20", 12);
+    set.Sale(u"2024-01-10", u"100");
+    set.Sale(u"2024-02-10", u"50");
+    const std::vector<std::string> before = Everything(set);
+
+    std::vector<std::string> named;
+    for (const DuplicateMonth& m : DuplicateMonths(set.db))
+        named.push_back(ToUtf8(DuplicateMonthText(m)));
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"月份 2024-02-01 在 AccountMonth 中有 2 行（AccountMonthID 3、7）",
+                                        "月份 2024-03-01 在 AccountMonth 中有 3 行（AccountMonthID 10、11、12）"}));
+    std::optional<std::string> refused;
+    try {
+        VerifyAccounts(set.db);
+    } catch (const AccountMonthDuplicated& e) {
+        EXPECT_EQ(ToUtf8(e.month().strMonth), "2024-02-01");
+        refused = ToUtf8(e.message());
+    }
+    EXPECT_EQ(refused, "校验账户数据失败：月份 2024-02-01 在 AccountMonth 中有 2 行（AccountMonthID 3、7），"
+                       "每行都会计入整月的金额，现金会重复计算；请删除多余的行。未写入任何数据。");
+    EXPECT_EQ(Everything(set), before);
+
+    // With the extra rows deleted, as the guide says, it completes.
+    set.Exec(u"delete from AccountMonth where AccountMonthID in (7, 11, 12);");
+    EXPECT_TRUE(DuplicateMonths(set.db).empty());
+    EXPECT_EQ(Failure(Verify(set)), "");
+    EXPECT_EQ(set.Settle(), (std::vector<std::string>{"150.00", "55.00"}));
+}
+
+// A value named in a message is cut, so that the window's box stays on the
+// screen; the refusal still holds the whole value.
+TEST(MessageValue, CutsLongValuesAndMarksTheCut)
+{
+    const std::u16string hundred(100, u'x');
+    struct Case {
+        std::u16string value, shown;
+    } cases[] = {
+        {u"", u""},
+        {u"'2024/01/05'", u"'2024/01/05'"},
+        {hundred, hundred},
+        {hundred + u"y", hundred + u"…"},
+        {std::u16string(5000, u'日'), std::u16string(100, u'日') + u"…"},
+        // A pair of UTF-16 units is one character: never split.
+        {std::u16string(99, u'x') + u"😀z", std::u16string(99, u'x') + u"…"},
+        {std::u16string(98, u'x') + u"😀z", std::u16string(98, u'x') + u"😀…"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToUtf8(MessageValue(c.value)), ToUtf8(c.shown));
+
+    const std::u16string longDate = u"'2024-01-05 " + std::u16string(300, u'x') + u"'";
+    const AccountDateUnreadable refused(u"SaleBills", longDate);
+    EXPECT_EQ(refused.value(), longDate);
+    EXPECT_EQ(ToUtf8(refused.message()),
+              "校验账户数据失败：SaleBills 中的日期 " + ToUtf8(longDate.substr(0, 100)) +
+                  "… 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），未写入任何数据。");
+    const std::u16string longFraction = u"2100-01-01 00:00:00." + std::u16string(200, u'9');
+    EXPECT_EQ(AccountDateOutOfRange(longFraction).message().find(longFraction.substr(0, 101)),
+              std::u16string::npos);
+    EXPECT_NE(AccountDateOutOfRange(longFraction).message().find(longFraction.substr(0, 100) + u"…"),
+              std::u16string::npos);
+}
+
 TEST(VerifyAccounts, NoOpenDatabaseFailsAtItsFirstStatement)
 {
     CppSQLite3DB db;
@@ -713,8 +877,9 @@ TEST(VerifyStatements, OrdinaryDatesGiveTheExactTexts)
          u"Update AccountMonth set InAmount=1234.57,OutAmount=0.00,Balance=-3.50 "
          u"where AccountMonthID=4;"},
         {kSettleTotalUpdate,
-         u"Update SettleAcct set CurAmount=(select sum(Balance) from "
+         u"Update SettleAcct set CurAmount=(select ifnull(sum(Balance),0) from "
          u"AccountMonth) where SettleAcctID=1;"},
+        {kBeginVerify, u"BEGIN EXCLUSIVE;"},
         // It ends in a blank, four tabs and a blank.
         {MonthSumQuery(u"2010-02-01", u"2010-03-01"),
          u"select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as "
@@ -782,6 +947,7 @@ TEST(CivilSeconds, ReadsDatesWithAnOptionalTimeOfDay)
         {u"1900-03-01", -2203891200},
         {u"0000-01-01", -62167219200},
         {u"2000-02-29", 951782400},
+        {u"2024-02-29 23:59:59", 1709251199},
         {u"2038-01-19 03:14:08", 2147483648},
         {u"2040-01-10", 2209766400},
         {u"9999-12-31 23:59:59", 253402300799},
@@ -800,6 +966,17 @@ TEST(CivilSeconds, ReadsDatesWithAnOptionalTimeOfDay)
         {u"2010-13-01", std::nullopt},
         {u"2010-01-00", std::nullopt},
         {u"2010-01-32", std::nullopt},
+        // Days and times the calendar does not have.
+        {u"2021-02-29", std::nullopt},
+        {u"1900-02-29", std::nullopt},
+        {u"2100-02-29", std::nullopt},
+        {u"2024-02-30", std::nullopt},
+        {u"2024-04-31", std::nullopt},
+        {u"2024-06-31", std::nullopt},
+        {u"2024-09-31", std::nullopt},
+        {u"2024-11-31", std::nullopt},
+        {u"2024-01-31 24:00:00", std::nullopt},
+        {u"2024-01-31 24:00", std::nullopt},
         {u"2010-01-15 10", std::nullopt},
         {u"2010-01-15 25:00", std::nullopt},
         {u"2010-01-15 10:60", std::nullopt},
@@ -815,7 +992,7 @@ TEST(CivilSeconds, ReadsDatesWithAnOptionalTimeOfDay)
         EXPECT_EQ(CivilSeconds(c.text), c.seconds) << ToUtf8(c.text);
 }
 
-TEST(CivilSeconds, CountsLeapDaysAndRunsOverMonthEnds)
+TEST(CivilSeconds, CountsLeapDays)
 {
     struct Case {
         const char16_t* from;
@@ -828,11 +1005,8 @@ TEST(CivilSeconds, CountsLeapDaysAndRunsOverMonthEnds)
         {u"2000-02-28", u"2000-03-01", 2},
         {u"1968-02-28", u"1968-03-01", 2},
         {u"2024-02-28", u"2024-03-01", 2},
-        // A day past the month's end runs on, as the engine's dates do.
-        {u"2010-03-03", u"2010-02-31", 0},
-        {u"2012-03-01", u"2012-02-30", 0},
-        {u"2010-05-01", u"2010-04-31", 0},
-        {u"2010-01-16", u"2010-01-15 24:00", 0},
+        {u"2024-01-31", u"2024-02-01", 1},
+        {u"2024-04-30", u"2024-05-01", 1},
     };
     for (const Case& c : cases) {
         const std::optional<std::int64_t> from = CivilSeconds(c.from);
@@ -852,11 +1026,12 @@ TEST(OutsideWalkRange, DaysBefore1970OrAfter2099)
         {u"1970-01-01 00:00:00", false},
         {u"2099-12-31", false},
         {u"2099-12-31 23:59:59.999", false},
-        {u"2024-02-30", false},
+        {u"2024-02-30", false},       // no date
         {u"1969-12-31", true},
         {u"1969-12-31 23:59:59", true},
         {u"2100-01-01", true},
-        {u"2099-12-31 24:00", true},  // the next day's midnight
+        {u"2099-12-31 24:00", false},  // no time of the day
+        {u"2100-01-01 00:00", true},
         {u"1021-01-05", true},
         {u"0000-01-01", true},
         {u"", false},                 // no date: not this rule's concern
@@ -870,12 +1045,14 @@ TEST(OutsideWalkRange, DaysBefore1970OrAfter2099)
 TEST(IsAccountDate, ADateWithAnOptionalTimeAndNothingAround)
 {
     const char16_t* dates[] = {u"2024-01-05", u"2024-01-05 10:30", u"2024-01-05T10:30:15",
-                               u"2024-01-05 10:30:15.25", u"2024-02-31", u"2099-12-31 24:00",
+                               u"2024-01-05 10:30:15.25", u"2024-02-29", u"2099-12-31 23:59",
                                u"1021-01-05", u"2024-01-05 00:00:00"};
     const char16_t* others[] = {u"", u" 2024-01-05", u"2024-01-05 ", u"2024-01-05\t",
                                 u"2024/01/05", u"20240105", u"now", u"2024-1-5",
                                 u"2024-01-05 10", u"2024-01-05 10:30Z", u"2024-01-05x",
-                                u"2024-00-05", u"2024-01-32"};
+                                u"2024-00-05", u"2024-01-32", u"2024-02-31", u"2021-02-29",
+                                u"2024-04-31", u"2099-12-31 24:00", u"2024-01-31 24:00:00",
+                                u"2024-01-05 10:60", u"2024-01-05 10:30:60"};
     for (const char16_t* d : dates)
         EXPECT_TRUE(IsAccountDate(d)) << ToUtf8(d);
     for (const char16_t* d : others)
@@ -892,21 +1069,23 @@ TEST(IsAccountDate, TheCandidatesQueryPassesOnlyDates)
         u"2024-19-05", u"2024-00-05", u"2024-01-00", u"2024-01-39", u"2024-01-05T10:30:15",
         u"2024-01-05 10:30", u"2024-01-05 10:30:15.5", u"2024/01/05", u"20240105",
         u"2024-01-05x", u"2024-01-05 10:30:1x", u" 2024-01-05", u"2024-01-0 ", u"２０２４-01-05",
-        u"2024-1-05 ", u"9999-12-31", u"0000-01-01"};
+        u"2024-1-05 ", u"9999-12-31", u"0000-01-01", u"2021-02-29", u"2024-02-29",
+        u"2024-04-31", u"2024-04-30", u"2024-01-31 24:00:00", u"2023-02-29 10:00:00",
+        u"2024-02-29 10:00:00", u"2024-02-30 00:00:00", u"2100-02-29", u"2000-02-29"};
     for (const char16_t* text : texts) {
         AccountSet set;
         set.Sale(text);
         const bool candidate = !set.Column(DateCandidatesQuery().c_str()).empty();
         EXPECT_TRUE(candidate || IsAccountDate(text)) << ToUtf8(text);
     }
-    // Only the span's rows: system bills and NULL dates are not looked at.
+    // Every bill's and entry's, system bills too; NULL dates are not looked at.
     AccountSet set;
     set.SystemSale(u"x");
     set.Insert(u"SaleBills", {u"null", u"0", u"1"});
     set.Purchase(u"2024/01/05");
     set.Entry(u"");
     EXPECT_EQ(set.Column(DateCandidatesQuery().c_str()),
-              (std::vector<std::string>{"PurBills", "Account"}));
+              (std::vector<std::string>{"SaleBills", "PurBills", "Account"}));
 }
 
 TEST(MonthCount, EveryCalendarMonthFromTheFirstToTheLastDate)
@@ -924,8 +1103,10 @@ TEST(MonthCount, EveryCalendarMonthFromTheFirstToTheLastDate)
         {u"2010-02-14", u"2010-02-14", 1},
         {u"2009-12-31 23:59:59", u"2010-01-01", 2},
         {u"2009-11-20", u"2010-02-03", 4},
-        {u"2010-01-15", u"2010-02-31", 3},        // the engine's 2010-03-03
-        {u"2010-01-31 24:00", u"2010-02-01", 1},  // the engine's 2010-02-01 00:00
+        {u"2024-01-15", u"2024-02-29", 2},
+        {u"2010-01-15", u"2010-02-31", std::nullopt},  // no day of the calendar
+        {u"2021-02-29", u"2024-07-02", std::nullopt},
+        {u"2010-01-31 24:00", u"2010-02-01", std::nullopt},
         {u"1969-12-31 12:00", u"1970-01-01", 2},
         {u"1970-01-01", u"2099-12-31", 1560},
         {u"0000-01-01", u"9999-12-31", 120000},

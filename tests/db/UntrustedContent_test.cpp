@@ -33,7 +33,7 @@ std::string Quoted(const std::string& text)
 bool IsVerificationStatement(const std::string& text)
 {
     const char* const own[] = {
-        "BEGIN IMMEDIATE;",
+        "BEGIN EXCLUSIVE;",
         "COMMIT;",
         "ROLLBACK;",
         "select 'SaleBills',d,quote(d),typeof(d) from (select distinct BillDate as d from ",
@@ -44,8 +44,11 @@ bool IsVerificationStatement(const std::string& text)
         "SELECT AccountMonthID,date(Month,'start of month') as StartDay,",
         "select sum(ifnull(InAmount,0)) as InAmount,sum(ifnull(OutAmount,0)) as OutAmount,",
         "Update AccountMonth set InAmount=",
-        ("Update SettleAcct set CurAmount=(select sum(Balance) from AccountMonth) where "
-         "SettleAcctID=1;"),
+        ("Update SettleAcct set CurAmount=(select ifnull(sum(Balance),0) from AccountMonth) "
+         "where SettleAcctID=1;"),
+        "select sum(Balance) as Total from AccountMonth;",
+        "select StartDay, quote(AccountMonthID) from (select date(Month,'start of month') as ",
+        "select count(*) from (select BillDate as d from SaleBills where IsSystem is not 0 ",
     };
     for (const char* prefix : own)
         if (text.rfind(prefix, 0) == 0)

@@ -237,7 +237,7 @@ std::optional<std::int64_t> SpanMonths(CppSQLite3DB& db)
 void CheckTraced(const std::vector<std::string>& traced)
 {
     const char* const own[] = {
-        "BEGIN IMMEDIATE;",
+        "BEGIN EXCLUSIVE;",
         "COMMIT;",
         "ROLLBACK;",
         "select 'SaleBills',d,quote(d),typeof(d) from (select distinct BillDate as d from ",
@@ -248,8 +248,11 @@ void CheckTraced(const std::vector<std::string>& traced)
         "SELECT AccountMonthID,date(Month,",
         "select sum(ifnull(InAmount,0)) as InAmount,",
         "Update AccountMonth set InAmount=",
-        ("Update SettleAcct set CurAmount=(select sum(Balance) from AccountMonth) where "
-         "SettleAcctID=1;"),
+        ("Update SettleAcct set CurAmount=(select ifnull(sum(Balance),0) from AccountMonth) "
+         "where SettleAcctID=1;"),
+        "select sum(Balance) as Total from AccountMonth;",
+        "select StartDay, quote(AccountMonthID) from (select date(Month,'start of month') as ",
+        "select count(*) from (select BillDate as d from SaleBills where IsSystem is not 0 ",
     };
     for (const std::string& text : traced) {
         bool known = false;
@@ -289,14 +292,32 @@ void CheckMonthAmounts(CppSQLite3DB& db)
     }
 }
 
+// The bills' and entries' dates that are no day of the calendar (nor NULL).
+std::int64_t UnreadableDates(CppSQLite3DB& db)
+{
+    std::int64_t count = 0;
+    const char16_t* const dates[] = {
+        u"select BillDate, typeof(BillDate) from SaleBills where BillDate is not null",
+        u"select BillDate, typeof(BillDate) from PurBills where BillDate is not null",
+        u"select AccountDate, typeof(AccountDate) from Account where AccountDate is not null"};
+    for (const char16_t* sql : dates)
+        for (CppSQLite3Query q = db.execQuery(sql); !q.eof(); q.nextRow())
+            count += std::u16string_view(q.fieldValue(1)) != u"text" || !IsAccountDate(q.fieldValue(0));
+    return count;
+}
+
 bool Verify(CppSQLite3DB& db)
 {
     const std::vector<std::string> before = Amounts(db);
+    const bool cashAccount =
+        db.execScalar(u"select count(*) from SettleAcct where SettleAcctID=1") > 0;
     fuzz::ResetBudget();
     fuzz::StartTrace();
     bool completed = true;
     try {
-        VerifyAccounts(db);
+        const VerifyOutcome outcome = VerifyAccounts(db);
+        FUZZ_CHECK(outcome.bCashSet == cashAccount);
+        FUZZ_CHECK(outcome.nUncountedSystemBills >= 0);
     } catch (const AccountVerifyError& e) {
         FUZZ_CHECK(!e.statement().empty());
         completed = false;
@@ -309,11 +330,19 @@ bool Verify(CppSQLite3DB& db)
     } catch (const AccountSumNotFinite& e) {
         FUZZ_CHECK(!e.month().empty());
         completed = false;
+    } catch (const AccountTotalNotFinite&) {
+        completed = false;
+    } catch (const AccountMonthDuplicated& e) {
+        FUZZ_CHECK(e.month().rowIds.size() > 1);
+        completed = false;
     }
     CheckTraced(fuzz::TracedStatements());
     // All or nothing: a run that did not complete changed nothing.
     fuzz::ResetBudget();
     FUZZ_CHECK(completed || Amounts(db) == before);
+    // A run completes only where every date is a day of the calendar and
+    // every month has one row.
+    FUZZ_CHECK(!completed || (UnreadableDates(db) == 0 && DuplicateMonths(db).empty()));
     return completed;
 }
 
@@ -360,7 +389,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     FUZZ_CHECK(db.execScalar(u"select count(*) from SettleAcct where SettleAcctID=1 and "
-                             u"CurAmount is not (select sum(Balance) from AccountMonth)") == 0);
+                             u"CurAmount is not (select ifnull(sum(Balance),0) from AccountMonth)") == 0);
     CheckMonthAmounts(db);
     // A second run finds nothing to add or change.
     const std::vector<std::string> amounts = Amounts(db);

@@ -59,7 +59,7 @@ TEST_F(MainWindow, VerifyRefusesADateThatIsNoDateAndWritesNothing)
     EXPECT_EQ(user.messages,
               (Messages{{L"",
                          L"校验账户数据失败：PurBills 中的日期 '2024/02/05' 不是 YYYY-MM-DD "
-                         L"形式的日期（其后可带时间），未写入任何数据。",
+                         L"形式的真实日期（其后可带时间），未写入任何数据。",
                          0x40}}));
     EXPECT_EQ(EveryTableRows(defaultDb), before);
 }
