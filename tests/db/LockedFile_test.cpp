@@ -1,6 +1,7 @@
 // An account set another program holds, or one the user may only read: the
 // statements that cannot run say so in the engine's words, the others run,
 // and the file stays sound.
+#include "AccountVerifier.h"
 #include "FaultSupport.h"
 #include "FaultVfs.h"
 #include "ScriptRunner.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +96,70 @@ TEST(LockedAccountSet, ExclusiveLockStopsReadsTooUntilReleased)
     other.Release();
     EXPECT_EQ(ToUtf8(RunScript(db, kScript)), ToUtf8(Succeeded(u"3")));
     db.close();
+    EXPECT_EQ(IntegrityOf(file), "ok");
+}
+
+// The host product reading: a transaction that has read, and holds the
+// file's read lock until it ends.
+const char kAccountTables[] =
+    "create table SaleBills(BillDate, IsSystem, GetAmount);"
+    "create table PurBills(BillDate, IsSystem, GetAmount);"
+    "create table Account(AccountDate, InAmount, OutAmount, ProjectType);"
+    "create table AccountMonth(AccountMonthID INTEGER PRIMARY KEY, Month, InAmount, OutAmount,"
+    " Balance, SettleAcctID, SettleAcctName);"
+    "create table SettleAcct(SettleAcctID, CurAmount);"
+    "insert into SettleAcct values (1, 0);"
+    "insert into SaleBills values ('2024-01-10', 0, 5), ('2024-06-10', 0, 7);";
+const char kReading[] = "begin; select count(*) from SaleBills;";
+
+// The verification needs the write lock a reader keeps it from: it waits for
+// it at its start, before any month is worked on, not at its commit.
+TEST(LockedAccountSet, AVerificationWaitsForAReaderBeforeItsWork)
+{
+    TempDir dir;
+    const fs::path file = dir.file("data.zep");
+    ExecFile(file, kAccountTables);
+    CppSQLite3DB db;
+    db.open(file.u16string().c_str());
+    OtherProgram reader(file, kReading);
+    ASSERT_EQ(reader.rc(), SQLITE_OK);
+
+    // The reader ends its transaction as soon as the verification waits.
+    std::vector<std::string> events;
+    db.setLockWaitListener([&](bool waiting) {
+        events.push_back(waiting ? "wait" : "over");
+        if (waiting)
+            reader.Release();
+    });
+    const VerifyProgress progress = [&](VerifyStage, std::int64_t, std::int64_t) {
+        if (events.empty() || events.back() != "month")
+            events.push_back("month");
+    };
+    EXPECT_NO_THROW(VerifyAccounts(db, progress));
+    EXPECT_EQ(events, (std::vector<std::string>{"wait", "over", "month"}));
+    EXPECT_EQ(RowsOf(file, "select count(*) from AccountMonth"), std::vector<std::string>{"6"});
+
+    // A reader that stays: the verification fails at its start, with the
+    // engine's words, having worked on no month.
+    db.setLockWaitListener({});
+    db.setBusyTimeout(50);
+    ExecFile(file, "delete from AccountMonth;");
+    OtherProgram stays(file, kReading);
+    ASSERT_EQ(stays.rc(), SQLITE_OK);
+    events.clear();
+    std::optional<AccountVerifyError> error;
+    try {
+        VerifyAccounts(db, progress);
+    } catch (const AccountVerifyError& e) {
+        error = e;
+    }
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->statement(), kBeginVerify);
+    EXPECT_EQ(ToUtf8(error->errorMessage()), "database is locked");
+    EXPECT_EQ(events, std::vector<std::string>{});
+    stays.Release();
+    db.close();
+    EXPECT_EQ(RowsOf(file, "select count(*) from AccountMonth"), std::vector<std::string>{"0"});
     EXPECT_EQ(IntegrityOf(file), "ok");
 }
 
