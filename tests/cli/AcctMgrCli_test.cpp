@@ -325,6 +325,21 @@ TEST_F(AcctMgrCliTest, AVerificationRefusalNamesTheValueInBothRuns)
          "未写入任何数据。\n"},
         {"insert into SaleBills values('2024-04-02', 0, 1e308), ('2024-04-03', 0, 1e308)",
          "校验账户数据失败：月份 2024-04-01 的金额合计超出数值范围，无法写入，未写入任何数据。\n"},
+        {"insert into SaleBills values('2021-02-29', 0, 1)",
+         "校验账户数据失败：SaleBills 中的日期 '2021-02-29' 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），"
+         "未写入任何数据。\n"},
+        {"insert into PurBills values('2021/03/01', 1, 7)",
+         "校验账户数据失败：PurBills 中的日期 '2021/03/01' 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），"
+         "未写入任何数据。\n"},
+        {"insert into SaleBills values('2024-03-06', 0, 1e308), ('2024-04-03', 0, 1e308)",
+         "校验账户数据失败：各月余额的合计超出数值范围，无法写入现金账户，未写入任何数据。\n"},
+        {"insert into AccountMonth values(5, '2024-04-01', 0, 0, 0, 1, '现金'), "
+         "(6, '2024-04-30', 0, 0, 0, 1, '现金')",
+         "校验账户数据失败：月份 2024-04-01 在 AccountMonth 中有 2 行（AccountMonthID 5、6），"
+         "每行都会计入整月的金额，现金会重复计算；请删除多余的行。未写入任何数据。\n"},
+        {"insert into SaleBills values('2024-01-05 ' || printf('%.300c', 'x'), 0, 1)",
+         "校验账户数据失败：SaleBills 中的日期 '2024-01-05 " + std::string(88, 'x') +
+             "… 不是 YYYY-MM-DD 形式的真实日期（其后可带时间），未写入任何数据。\n"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -341,6 +356,50 @@ TEST_F(AcctMgrCliTest, AVerificationRefusalNamesTheValueInBothRuns)
             EXPECT_EQ(ReadBytes(dbFile), bytes) << c.insert;
         }
     }
+}
+
+// What a completed verification could not do follows its report, in the
+// real run and the dry run alike.
+TEST_F(AcctMgrCliTest, AVerificationSaysWhatItCouldNotCount)
+{
+    Cli({u"run", u"--db", db16(), u"-"},
+        "insert into SaleBills values('2020-12-31', 1, 30), ('2024-03-01', 1, 2);"
+        "insert into PurBills values(null, 1, 4);");
+    const std::string uncounted = "2 张系统单据不在任何月份中，未计入现金\n";
+    Outcome r = Cli({u"verify", u"--db", db16(), u"--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "新增月份 2024-03-01：收入 102.5，支出 0.0，余额 102.5\n"
+                     "新增月份 2024-04-01：收入 0.0，支出 40.0，余额 -40.0\n"
+                     "现金账户当前金额：0 → 62.5\n" + uncounted);
+    r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "校验账户数据完成！\n" + uncounted);
+
+    const std::string noCash = "SettleAcct 中没有 SettleAcctID=1 的现金账户，未设置现金金额。\n";
+    Cli({u"run", u"--db", db16(), u"-"}, "delete from SettleAcct");
+    r = Cli({u"verify", u"--db", db16(), u"--dry-run"});
+    EXPECT_EQ(r.out, "校对账户数据不会更改任何数据。\n" + uncounted + noCash);
+    r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "校验账户数据完成！\n" + uncounted + noCash);
+}
+
+// A new account set: nothing to sum is a cash amount of 0, in a column that
+// may not be NULL.
+TEST_F(AcctMgrCliTest, AnEmptyAccountSetVerifiesWithATotalOf0)
+{
+    Cli({u"run", u"--db", db16(), u"-"},
+        "delete from SaleBills; delete from PurBills; drop table SettleAcct;"
+        "create table SettleAcct(SettleAcctID INTEGER PRIMARY KEY, CurAmount REAL NOT NULL);"
+        "insert into SettleAcct values(1, 12.5)");
+    Outcome r = Cli({u"verify", u"--db", db16(), u"--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "现金账户当前金额：12.5 → 0.0\n");
+    r = Cli({u"verify", u"--db", db16()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "校验账户数据完成！\n");
+    EXPECT_EQ(Cli({u"run", u"--db", db16(), u"-"}, "select CurAmount from SettleAcct").out,
+              "select CurAmount from SettleAcct; 执行成功。\r\nCurAmount \r\n0.0 \r\n");
 }
 
 TEST_F(AcctMgrCliTest, AVerificationThatWouldFloodTheMonthsWritesNothingAndSaysWhy)

@@ -304,6 +304,16 @@ TEST_F(SupportCommands, CheckNamesWhatIsWrong)
                      "缺少校对账户数据所用的表或列：\n"
                      "  表 AccountMonth 是视图（校对账户数据要写入它，需要表）\n");
 
+    // What the verification would refuse or leave undone.
+    Exec(dbFile, u"insert into AccountMonth values(2, '2024-03-20', 0, 0, 0, 1, '现金');"
+                 u"delete from SettleAcct;");
+    r = Cli({u"check", u"--db", db16()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "数据库完好（integrity_check: ok）。\n校对账户数据所用的表和列齐全。\n"
+                     "校对账户数据会拒绝或无法完成：\n"
+                     "  月份 2024-03-01 在 AccountMonth 中有 2 行（AccountMonthID 1、2）\n"
+                     "  SettleAcct 中没有 SettleAcctID=1 的现金账户（校对账户数据不会设置现金金额）\n");
+
     WriteBytes(dir.file("notes.zep"), "这不是数据库");
     r = Cli({u"check", u"--db", dir.file("notes.zep").u16string()});
     EXPECT_EQ(r.status, 1);
