@@ -24,9 +24,14 @@ const char16_t kSchema[] =
     u"create table SettleAcct(SettleAcctID, CurAmount);"
     u"insert into SettleAcct values (1, 12.34), (2, 55);";
 
+// Appended piece by piece: the 64-bit compiler's -Wrestrict misreads the
+// inlined "'" + text + "'" here.
 std::u16string Literal(std::u16string_view text)
 {
-    return u"'" + QuoteText(text) + u"'";
+    std::u16string literal = u"'";
+    literal += QuoteText(text);
+    literal += u'\'';
+    return literal;
 }
 
 std::u16string Join(std::initializer_list<std::u16string_view> values)
