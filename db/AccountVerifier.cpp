@@ -37,12 +37,14 @@ const char16_t kDuplicateMonthsQuery[] =
     u"group by d having count(*) > 1) order by StartDay, RowNo;";
 
 // The bills the span leaves out whose date lies in no month row's month,
-// exactly as the month sums compare their dates.
+// exactly as the month sums compare their dates (each month's bounds worked
+// out once, not once per bill).
 const char16_t kUncountedSystemBillsQuery[] =
+    u"with MonthRange(FirstDay, NextDay) as materialized (select date(Month,'start of month'), "
+    u"date(Month,'start of month','+1 month') from AccountMonth) "
     u"select count(*) from (select BillDate as d from SaleBills where IsSystem is not 0 "
     u"union all select BillDate from PurBills where IsSystem is not 0) where not exists "
-    u"(select 1 from AccountMonth where d >= date(Month,'start of month') and "
-    u"d < date(Month,'start of month','+1 month'));";
+    u"(select 1 from MonthRange where d >= FirstDay and d < NextDay);";
 
 // EXCLUSIVE: the lock the commit needs, taken before any work (a reader
 // still holding the file would otherwise make the commit fail after it).
@@ -111,7 +113,8 @@ namespace {
 // itself so that their rows never reach IsAccountDate: "YYYY-MM-DD" and
 // "YYYY-MM-DD HH:MM:SS" that the engine writes back unchanged once it has
 // counted them (its "+0 days"), so that a day or time the calendar does not
-// have, which it moves on, is no plain date. Every text passing this is IsAccountDate.
+// have, which it moves on, is no plain date. Every text passing this is
+// IsAccountDate.
 std::u16string PlainDate(const std::u16string& d)
 {
     const std::u16string digits4 = u"[0-9][0-9][0-9][0-9]";
@@ -329,8 +332,8 @@ std::u16string MessageValue(std::u16string_view value)
 }
 
 AccountDateOutOfRange::AccountDateOutOfRange(std::u16string date)
-    : AccountVerifyRefused(u"校验账户数据失败：日期 " + MessageValue(date) + u" 超出 " + kFirstWalkDate + u" 至 " +
-                           kLastWalkDate + u" 的范围，未写入任何数据。"),
+    : AccountVerifyRefused(u"校验账户数据失败：日期 " + MessageValue(date) + u" 超出 " +
+                           kFirstWalkDate + u" 至 " + kLastWalkDate + u" 的范围，未写入任何数据。"),
       m_strDate(std::move(date))
 {
 }

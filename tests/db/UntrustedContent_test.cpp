@@ -48,7 +48,7 @@ bool IsVerificationStatement(const std::string& text)
          "where SettleAcctID=1;"),
         "select sum(Balance) as Total from AccountMonth;",
         "select StartDay, quote(AccountMonthID) from (select date(Month,'start of month') as ",
-        "select count(*) from (select BillDate as d from SaleBills where IsSystem is not 0 ",
+        "with MonthRange(FirstDay, NextDay) as materialized (select date(Month,",
     };
     for (const char* prefix : own)
         if (text.rfind(prefix, 0) == 0)

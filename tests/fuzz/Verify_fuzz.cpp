@@ -252,7 +252,7 @@ void CheckTraced(const std::vector<std::string>& traced)
          "where SettleAcctID=1;"),
         "select sum(Balance) as Total from AccountMonth;",
         "select StartDay, quote(AccountMonthID) from (select date(Month,'start of month') as ",
-        "select count(*) from (select BillDate as d from SaleBills where IsSystem is not 0 ",
+        "with MonthRange(FirstDay, NextDay) as materialized (select date(Month,",
     };
     for (const std::string& text : traced) {
         bool known = false;
