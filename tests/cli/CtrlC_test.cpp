@@ -124,7 +124,7 @@ std::filesystem::path MakeLargeAccountSet(const TempDir& dir)
     return file;
 }
 
-// The unfinished copy has begun (a file beside the name, with pages in it),
+// The copy has begun (a file of its name, or beside it, with pages in it),
 // or the process has ended.
 void WaitForTheCopy(const TempDir& dir, pid_t pid)
 {
@@ -132,7 +132,8 @@ void WaitForTheCopy(const TempDir& dir, pid_t pid)
     while (std::chrono::steady_clock::now() < deadline) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             std::error_code ec;
-            if (entry.path().extension() == ".part" && std::filesystem::file_size(entry.path(), ec) > 0)
+            if (entry.path().filename().string().rfind("copy.bak", 0) == 0 &&
+                std::filesystem::file_size(entry.path(), ec) > 0)
                 return;
         }
         siginfo_t ended{};
@@ -145,10 +146,14 @@ void WaitForTheCopy(const TempDir& dir, pid_t pid)
 
 bool IsWholeCopy(const std::filesystem::path& file)
 {
-    CppSQLite3DB db;
-    db.open(file.u16string().c_str());
-    return std::u16string(db.execQuery(u"pragma integrity_check").fieldValue(0)) == u"ok" &&
-           db.execScalar(u"select count(*) from t") == 600000;
+    try {
+        CppSQLite3DB db;
+        db.open(file.u16string().c_str());
+        return std::u16string(db.execQuery(u"pragma integrity_check").fieldValue(0)) == u"ok" &&
+               db.execScalar(u"select count(*) from t") == 600000;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
 }
 
 // Ctrl+C or a kill while the copy is made or checked: nothing ever has the
