@@ -150,20 +150,21 @@ int RunCommand(CliContext& c)
         progress.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
     Utf8Output output(c.out, progress ? &*progress : nullptr,
                       progress ? CountStatements(*script) : 0, c.asked.bail);
+    bool outputFailed = false;  // said by the caller, which sees the stream failed
     {
         const Watching watching(c);
         try {
             RunScript(c.db, *script, output);
             output.flush();
         } catch (const OutputFailed&) {
-            return kFailed;  // said by the caller, which sees the stream failed
+            outputFailed = true;
         }
     }
-    if (c.stopRequested())
+    if (c.stopRequested() && !outputFailed)
         return kStopped;
     // As the sqlite3 shell: a script is done only when every statement is.
-    int status = output.failed() > 0 ? kFailed : kDone;
-    if (output.failed() > 0)
+    int status = outputFailed || output.failed() > 0 ? kFailed : kDone;
+    if (output.failed() > 0 && !outputFailed)
         c.err << "有 " << output.failed() << " 条语句执行失败。\n";
     // Its changes would be undone unsaid when the connection closes.
     if (RollBackOpenTransaction(c.db)) {
