@@ -89,7 +89,7 @@ void AppendOptions(std::string& text, unsigned options)
 {
     for (const Option& option : kOptions)
         if (options & option.bit)
-            AppendHelp(text, ToUtf8(option.name), option.help, kOptionColumn);
+            AppendHelp(text, ToUtf8(option.name), option.help ? option.help : "", kOptionColumn);
     AppendHelp(text, "--cp936", kCp936Help, kOptionColumn);
 }
 
