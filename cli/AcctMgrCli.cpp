@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,50 +13,57 @@ namespace {
 
 // Every command of acctmgr, in the usage text's order.
 const CliCommand kCommands[] = {
-    {u"run", "[--db FILE] [--create] SCRIPT.sql|-",
-     "runs a script file as the window loads it, or UTF-8 text from\n"
-     "standard input (-) as it stands, and writes the result text",
-     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption, false, RunCommand},
-    {u"load", "SCRIPT.sql", "writes the text the script editor shows after loading the file", 1, 1,
+    {u"run", "[--db FILE] [--create] [--bail] SCRIPT.sql|-",
+     "按“打开SQL文件”的方式加载脚本文件，或原样读取标准输入（-，UTF-8），\n"
+     "像“执行脚本(F9)”一样逐条执行，结果文本写到标准输出；\n"
+     "有语句执行失败时退出状态为 1",
+     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption | kBailOption, false,
+     RunCommand},
+    {u"load", "SCRIPT.sql|-", "写出加载脚本文件（或标准输入 -）后脚本编辑器显示的文本", 1, 1,
      "缺少脚本文件（SCRIPT.sql 或 -）", 0, false, LoadCommand},
     {u"verify", "[--db FILE] [--dry-run]",
-     "rebuilds AccountMonth and the cash account's current amount\n"
-     "(--dry-run: on a private copy, printing what it would change)",
+     "“校对账户数据”：重建 AccountMonth 和现金账户的当前金额",
      0, 0, "", kDbOption | kDryRunOption, false, VerifyCommand},
-    {u"shrink", "[--db FILE]", "runs VACUUM on the database", 0, 0, "", kDbOption, false,
+    {u"shrink", "[--db FILE]", "“收缩数据库”：对数据库执行 VACUUM", 0, 0, "", kDbOption, false,
      ShrinkCommand},
     {u"backup", "[--db FILE] [DEST]",
-     "copies the database while it may be in use, to the file DEST, or\n"
-     "into the folder DEST or beside it as FILE.YYYYMMDD-HHMMSS.bak, and\n"
-     "checks the copy",
+     "在数据库可能正被使用时复制它：复制到文件 DEST，或放进文件夹 DEST，\n"
+     "或放在账套旁边，名为 FILE.YYYYMMDD-HHMMSS.bak；复制件经完整性检查后\n"
+     "才取得这个名称，绝不覆盖已有的文件",
      0, 1, "", kDbOption, true, BackupCommand},
-    {u"check", "[--db FILE]", "checks the database and the tables and columns verify uses", 0, 0,
+    {u"check", "[--db FILE]", "检查数据库是否完好，以及校对账户数据所用的表和列是否齐全", 0, 0,
      "", kDbOption, true, CheckCommand},
 };
 
 struct Option {
     const char16_t* name;
     CliOption bit;
+    const char* help;  // its lines in the usage text, '\n' between them
 };
 const Option kOptions[] = {
-    {u"--db", kDbOption}, {u"--create", kCreateOption}, {u"--dry-run", kDryRunOption}};
+    {u"--db", kDbOption, "账套文件；不给时用主程序的默认账套"},
+    {u"--create", kCreateOption, "允许 run 创建不存在的数据库文件"},
+    {u"--bail", kBailOption, "run 在第一条执行失败的语句处停止，并回滚脚本未提交的事务"},
+    {u"--dry-run", kDryRunOption, "verify 在私有副本上进行，只列出将要做的更改"},
+};
 
-// After the commands' lines (--cp936 is the program's own, taken before).
-const char kOptionsText[] =
-    "--db    the account set; without it, the host product's default one\n"
-    "--create  lets run create a missing database file\n"
-    "--cp936   (any command) output to a file or a pipe in code page 936, not\n"
-    "        UTF-8: for Windows PowerShell 5, more and other readers that take\n"
-    "        it in the console's code page\n";
+// The program's own options and help, after the commands' options.
+const char kCp936Help[] =
+    "（任何命令）写到文件或管道的输出用代码页 936（GBK）而不是 UTF-8：\n"
+    "供 Windows PowerShell 5、more 等按控制台代码页读取的程序使用";
+const char kHelpSynopsis[] = "acctmgr help [命令]";
+const char kHelpHelp[] = "显示这段用法，或某个命令的说明（也可写作 --help、-h，\n"
+                         "或在命令后加 --help）";
 
-// The lines of a command's help, the first after its name, all in the
-// column after it.
-void AppendHelp(std::string& text, const CliCommand& command)
+const char kUsageLead[] = "用法：";
+const char kUsageIndent[] = "      ";  // as wide as the lead on a terminal
+
+// The lines of a help text, the first after `name`, all in the column after it.
+void AppendHelp(std::string& text, const std::string& name, std::string_view help,
+                size_t column)
 {
-    constexpr size_t kColumn = 8;
-    std::string lead = ToUtf8(command.name);
-    lead.resize(kColumn, ' ');
-    std::string_view help = command.help;
+    std::string lead = name;
+    lead.resize(std::max(column, name.size() + 1), ' ');
     for (;;) {
         const size_t end = help.find('\n');
         text += lead;
@@ -64,21 +72,52 @@ void AppendHelp(std::string& text, const CliCommand& command)
         if (end == std::string_view::npos)
             return;
         help.remove_prefix(end + 1);
-        lead.assign(kColumn, ' ');
+        lead.assign(lead.size(), ' ');
     }
+}
+
+constexpr size_t kCommandColumn = 8;
+constexpr size_t kOptionColumn = 11;
+
+std::string Synopsis(const CliCommand& command)
+{
+    return "acctmgr " + ToUtf8(command.name) + " " + command.synopsis + "\n";
+}
+
+// The options of the commands whose bits are in `options`, then --cp936.
+void AppendOptions(std::string& text, unsigned options)
+{
+    for (const Option& option : kOptions)
+        if (options & option.bit)
+            AppendHelp(text, ToUtf8(option.name), option.help ? option.help : "", kOptionColumn);
+    AppendHelp(text, "--cp936", kCp936Help, kOptionColumn);
 }
 
 // Each command's synopsis, then each one's help, then the options.
 std::string UsageText()
 {
     std::string text;
+    unsigned options = 0;
     for (const CliCommand& command : kCommands) {
-        text += text.empty() ? "usage: acctmgr " : "       acctmgr ";
-        text += ToUtf8(command.name) + " " + command.synopsis + "\n";
+        text += text.empty() ? kUsageLead : kUsageIndent;
+        text += Synopsis(command);
+        options |= command.options;
     }
+    text += kUsageIndent + std::string(kHelpSynopsis) + "\n";
     for (const CliCommand& command : kCommands)
-        AppendHelp(text, command);
-    return text + kOptionsText;
+        AppendHelp(text, ToUtf8(command.name), command.help, kCommandColumn);
+    AppendHelp(text, "help", kHelpHelp, kCommandColumn);
+    AppendOptions(text, options);
+    return text;
+}
+
+// One command's synopsis, its help and its options.
+std::string CommandHelp(const CliCommand& command)
+{
+    std::string text = kUsageLead + Synopsis(command);
+    AppendHelp(text, ToUtf8(command.name), command.help, kCommandColumn);
+    AppendOptions(text, command.options);
+    return text;
 }
 
 const CliCommand* FindCommand(std::u16string_view name)
@@ -134,6 +173,8 @@ Parsed Parse(const std::vector<std::u16string>& args)
             o.create = true;
         } else if (option->bit == kDryRunOption) {
             o.dryRun = true;
+        } else if (option->bit == kBailOption) {
+            o.bail = true;
         } else if (o.db) {
             return Wrong("--db 只能给一次：", *o.db + (i + 1 < args.size() ? u" 和 " + args[i + 1]
                                                                         : std::u16string()));
@@ -150,25 +191,61 @@ Parsed Parse(const std::vector<std::u16string>& args)
     return {o, {}};
 }
 
+bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
+
+// What help was asked for: none; the usage text (`command` null); or one
+// command's, by `acctmgr help|--help|-h COMMAND` or `acctmgr COMMAND --help`.
+// `error` names a command that is none.
+struct HelpAsked {
+    bool asked = false;
+    const CliCommand* command = nullptr;
+    std::string error;
+};
+
+HelpAsked AskedForHelp(const std::vector<std::u16string>& args)
+{
+    if (args.empty())
+        return {};
+    if (IsHelp(args[0]) || args[0] == u"help") {
+        if (args.size() == 1)
+            return {true, nullptr, {}};
+        if (args.size() > 2)
+            return {true, nullptr, "多余的参数：" + ToUtf8(args[2])};
+        if (const CliCommand* command = FindCommand(args[1]))
+            return {true, command, {}};
+        return {true, nullptr, "未知的命令：" + ToUtf8(args[1])};
+    }
+    const CliCommand* command = FindCommand(args[0]);
+    for (size_t i = 1; command && i < args.size(); ++i)
+        if (IsHelp(args[i]))
+            return {true, command, {}};
+    return {};
+}
+
 }  // namespace
 
 int RunAcctMgrCli(const std::vector<std::u16string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, DefaultDbLookup defaultDb, ProgressDisplay progress,
                   CtrlCStop* stop)
 {
-    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
-        out << UsageText();
-        return kDone;
+    int status = kDone;
+    if (const HelpAsked help = AskedForHelp(args); help.asked) {
+        if (!help.error.empty()) {
+            err << help.error << '\n' << UsageText();
+            return kUsage;
+        }
+        out << (help.command ? CommandHelp(*help.command) : UsageText());
+    } else {
+        const Parsed parsed = Parse(args);
+        if (!parsed.asked) {
+            if (!parsed.error.empty())
+                err << parsed.error << '\n';
+            err << UsageText();
+            return kUsage;
+        }
+        CliContext context(*parsed.asked, in, out, err, defaultDb, progress, stop);
+        status = parsed.asked->command->handler(context);
     }
-    const Parsed parsed = Parse(args);
-    if (!parsed.asked) {
-        if (!parsed.error.empty())
-            err << parsed.error << '\n';
-        err << UsageText();
-        return kUsage;
-    }
-    CliContext context(*parsed.asked, in, out, err, defaultDb, progress, stop);
-    const int status = parsed.asked->command->handler(context);
     out.flush();
     if (!out) {
         err << "写入输出失败！\n";

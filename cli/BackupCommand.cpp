@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "AccountBackup.h"
+#include "CtrlCStop.h"
 #include "Utf8.h"
 
 #include <ctime>
@@ -16,8 +17,16 @@ int BackupCommand(CliContext& c)
     const std::time_t now = std::time(nullptr);
     std::u16string copy;
     try {
-        copy = BackupAccountSet(c.db, c.dbPath, dest, *std::localtime(&now));
+        const Watching watching(c);
+        BackupWatch watch;
+        if (c.stop)
+            watch = [&c](CppSQLite3DB* db) { c.stop->watch(db); };
+        copy = BackupAccountSet(c.db, c.dbPath, dest, *std::localtime(&now), watch);
     } catch (const AccountBackupError& e) {
+        if (c.stopRequested()) {  // the unfinished copy is gone
+            c.fail(ToUtf8(kBackupStoppedText).c_str());
+            return kStopped;
+        }
         c.err << "备份失败！\n" << ToUtf8(e.message()) << '\n';
         return kFailed;
     }

@@ -29,6 +29,7 @@ struct Invocation {
     std::optional<std::u16string> db;
     bool create = false;
     bool dryRun = false;
+    bool bail = false;  // run: end at the first failing statement
     std::vector<std::u16string> operands;
 };
 
@@ -80,6 +81,7 @@ enum CliOption : unsigned {
     kDbOption = 1,
     kCreateOption = 2,
     kDryRunOption = 4,
+    kBailOption = 8,
 };
 
 struct CliCommand {
@@ -95,7 +97,9 @@ struct CliCommand {
 
 // The handlers.
 // run: a script file as the window loads it, or standard input, then the
-// result text; load: the text the editor shows after loading the file.
+// result text; failed when a statement failed or the script left its own
+// transaction open (rolled back, and said). load: the text the editor shows
+// after loading the file, or standard input.
 int RunCommand(CliContext& c);
 int LoadCommand(CliContext& c);
 // The verification; with --dry-run on a private copy, printing what it would

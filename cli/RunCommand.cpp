@@ -44,9 +44,10 @@ struct OutputFailed {};
 // result, and a script of small statements is not one write per statement.
 class Utf8Output : public Utf8ScriptOutput {
 public:
-    // With a progress line, each statement shows "N of total" on it.
-    Utf8Output(std::ostream& out, ProgressLine* progress, size_t total)
-        : m_out(out), m_progress(progress), m_total(total)
+    // With a progress line, each statement shows "N of total" on it; with
+    // `bail` the run ends at the first failing statement.
+    Utf8Output(std::ostream& out, ProgressLine* progress, size_t total, bool bail)
+        : m_out(out), m_progress(progress), m_total(total), m_bBail(bail)
     {
         m_bytes.reserve(kWrite + kWrite / 2);
     }
@@ -63,6 +64,13 @@ public:
         if (m_progress)
             m_progress->update(StatementProgressText(number, m_total), ProgressLine::Clock::now());
     }
+
+    bool goOnAfterFailure() override
+    {
+        ++m_nFailed;
+        return !m_bBail;
+    }
+    size_t failed() const { return m_nFailed; }
 
     // Throws OutputFailed.
     void flush()
@@ -81,6 +89,8 @@ private:
     std::ostream& m_out;
     ProgressLine* m_progress;
     size_t m_total;
+    bool m_bBail;
+    size_t m_nFailed = 0;
     std::string m_bytes;
 };
 
@@ -133,22 +143,35 @@ int RunCommand(CliContext& c)
         return kStopped;
     if (!c.openAccountSet())
         return kFailed;
-    bool stopped = false;
-    if (!script->empty()) {
-        std::optional<ProgressLine> progress;
-        if (c.progress.shown)
-            progress.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
-        Utf8Output output(c.out, progress ? &*progress : nullptr,
-                          progress ? CountStatements(*script) : 0);
+    if (script->empty())
+        return kDone;
+    std::optional<ProgressLine> progress;
+    if (c.progress.shown)
+        progress.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
+    Utf8Output output(c.out, progress ? &*progress : nullptr,
+                      progress ? CountStatements(*script) : 0, c.asked.bail);
+    bool outputFailed = false;  // said by the caller, which sees the stream failed
+    {
         const Watching watching(c);
         try {
-            stopped = RunScript(c.db, *script, output);
+            RunScript(c.db, *script, output);
             output.flush();
         } catch (const OutputFailed&) {
-            return kFailed;  // said by the caller, which sees the stream failed
+            outputFailed = true;
         }
     }
-    return stopped ? kStopped : kDone;
+    if (c.stopRequested() && !outputFailed)
+        return kStopped;
+    // As the sqlite3 shell: a script is done only when every statement is.
+    int status = outputFailed || output.failed() > 0 ? kFailed : kDone;
+    if (output.failed() > 0 && !outputFailed)
+        c.err << "有 " << output.failed() << " 条语句执行失败。\n";
+    // Its changes would be undone unsaid when the connection closes.
+    if (RollBackOpenTransaction(c.db)) {
+        c.err << "事务未提交：脚本结束时它开始的事务仍未提交（缺少 COMMIT），已回滚其中的更改。\n";
+        status = kFailed;
+    }
+    return status;
 }
 
 int LoadCommand(CliContext& c)
@@ -156,6 +179,10 @@ int LoadCommand(CliContext& c)
     const std::optional<std::string> script = LoadScript(c, c.asked.operands[0]);
     if (!script)
         return kFailed;
-    c.out << *script;
+    // Standard input, taken as it stands, gets the editor's lines as a file does.
+    if (c.asked.operands[0] == u"-")
+        c.out << ToUtf8(RewriteScriptLines(FromUtf8(*script)));
+    else
+        c.out << *script;
     return kDone;
 }

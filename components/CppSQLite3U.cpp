@@ -26,6 +26,9 @@ constexpr int kBusySliceMs = 20;
 // How often, in engine instructions, a running statement asks whether the
 // work was stopped: rarely enough to cost nothing.
 constexpr int kProgressSteps = 1000;
+// The online backup's pages per step (4 MiB of 4 KiB pages): a stop waits
+// for one step at most.
+constexpr int kBackupStepPages = 1024;
 
 [[noreturn]] void throwWrapper(std::u16string message)
 {
@@ -327,10 +330,21 @@ void CppSQLite3DB::backupTo(CppSQLite3DB& target)
     sqlite3_backup* backup = sqlite3_backup_init(target.m_pDB, "main", m_pDB, "main");
     if (!backup)
         throwEngine(target.m_pDB, sqlite3_errcode(target.m_pDB));
-    // All pages in one step, under one read lock: a consistent snapshot.
     const LockWaitScope waitOver{*this};
-    const int step = sqlite3_backup_step(backup, -1);
+    // One read transaction over all the steps: one consistent snapshot, and
+    // another connection's commit in between cannot start the copy again.
+    const bool ownRead = sqlite3_get_autocommit(m_pDB) != 0;
+    int step = ownRead ? sqlite3_exec(m_pDB, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
+                                      nullptr, nullptr)
+                       : SQLITE_OK;
+    // In steps, so that a stop is heard between them.
+    while (step == SQLITE_OK)
+        step = m_bInterrupted.load() || target.m_bInterrupted.load()
+                   ? SQLITE_INTERRUPT
+                   : sqlite3_backup_step(backup, kBackupStepPages);
     const int finish = sqlite3_backup_finish(backup);
+    if (ownRead && !sqlite3_get_autocommit(m_pDB))
+        sqlite3_exec(m_pDB, "ROLLBACK", nullptr, nullptr, nullptr);
     if (step != SQLITE_DONE)
         throwEngine(nullptr, step);  // the step's own code: "database is locked", ...
     if (finish != SQLITE_OK)

@@ -108,10 +108,11 @@ public:
     bool isOpen() const { return m_pDB != nullptr; }
 
     // Copies this connection's database into `target`'s, replacing what it
-    // held, as one consistent snapshot (the engine's online backup): a writer
-    // on another connection is waited for with this connection's busy
-    // timeout. Throws when the copy cannot be made; `target` may then hold
-    // part of it.
+    // held, as one consistent snapshot (the engine's online backup, in steps
+    // under one read transaction): a writer on another connection is waited
+    // for with this connection's busy timeout, and a stop (interrupt() of
+    // either connection) ends it between two steps with "interrupted".
+    // Throws when the copy cannot be made; `target` may then hold part of it.
     void backupTo(CppSQLite3DB& target);
 
     CppSQLite3Query execQuery(const char16_t* sql);

@@ -6,9 +6,13 @@
 #include "CppSQLite3U.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The message when a stop (interrupt()) ended the copy.
+inline constexpr char16_t kBackupStoppedText[] = u"已停止备份，未生成备份文件。";
 
 // Why no copy was made (no file is left then).
 class AccountBackupError {
@@ -28,17 +32,28 @@ std::u16string BackupPathFor(std::u16string_view source, const std::tm& localTim
 std::u16string BackupPathIn(std::u16string_view folder, std::u16string_view source,
                             const std::tm& localTime, int nth = 1);
 
-// Copies `source` into the new file `dest`, never over an existing file nor
-// under a name the engine keeps beside a database ("-journal", ...), and
-// checks the copy with the engine's integrity check. Throws
-// AccountBackupError, with the copy removed, when any of it fails; damage
-// found is put down to the source when the source has it too.
-void BackupToNewFile(CppSQLite3DB& source, const std::u16string& dest);
+// Told which connection the work is on, so that a stop (interrupt(), from
+// a handler or another thread) reaches it: the copy's while it is checked,
+// the source's again after that; the source is the caller's before.
+using BackupWatch = std::function<void(CppSQLite3DB*)>;
+
+// Copies `source` into a new file beside `dest`, checks the copy with the
+// engine's integrity check, then gives it the name `dest`, never over an
+// existing file (also one made meanwhile) nor under a name the engine keeps
+// beside a database ("-journal", ...): nothing but a whole, checked copy
+// ever has that name, whenever the work ends. Throws AccountBackupError,
+// with the copy removed, when any of it fails or is stopped (the message
+// kBackupStoppedText); damage found is put down to the source when the
+// source has it too. A process killed meanwhile may leave the unfinished
+// copy as `dest` + ".part" (".2.part", ...) and its journal.
+void BackupToNewFile(CppSQLite3DB& source, const std::u16string& dest,
+                     const BackupWatch& watch = {});
 
 // The copy of `source`, the account set opened from `sourcePath`: into
 // `dest` when that names no folder; else into the folder `dest` names, or
 // beside the account set without one, under the first default name of
-// `localTime`'s second that is free. Returns the copy's path.
+// `localTime`'s second that is free when the copy is done. Returns the
+// copy's path.
 std::u16string BackupAccountSet(CppSQLite3DB& source, const std::u16string& sourcePath,
                                 const std::optional<std::u16string>& dest,
-                                const std::tm& localTime);
+                                const std::tm& localTime, const BackupWatch& watch = {});

@@ -12,3 +12,8 @@ enum class NewFile {
 };
 
 NewFile CreateNewFile(const std::u16string& path);
+
+// Gives the file `from` the name `to` only where nothing has that name, in
+// one step, so that no other program's file is ever replaced: Created when
+// it was moved, Exists (and `from` as it was) when something has the name.
+NewFile MoveToNewName(const std::u16string& from, const std::u16string& to);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 NewFile CreateNewFile(const std::u16string& path)
 {
@@ -15,4 +16,27 @@ NewFile CreateNewFile(const std::u16string& path)
         return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
     close(fd);
     return NewFile::Created;
+}
+
+NewFile MoveToNewName(const std::u16string& from, const std::u16string& to)
+{
+    const std::string source = ToUtf8(from), target = ToUtf8(to);
+    // A second name refuses an existing one, as rename() does not.
+    if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return NewFile::Created;
+    }
+    if (errno == EEXIST)
+        return NewFile::Exists;
+#ifdef __linux__
+    // File systems without links (FAT): the kernel's own rename that never
+    // replaces.
+    if (errno == EPERM || errno == EOPNOTSUPP) {
+        if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return NewFile::Created;
+        if (errno == EEXIST)
+            return NewFile::Exists;
+    }
+#endif
+    return NewFile::Failed;
 }

@@ -204,6 +204,11 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
             m_text += Text::kFailedEnd;
         }
         handOn();
+        if (m_bFailed && !m_output.goOnAfterFailure()) {
+            appendStopLine(countRest(statements), rollBackAfterStop());
+            handOn();
+            return true;
+        }
     }
     if (!m_db.isInterrupted())
         return false;
@@ -283,4 +288,16 @@ std::u16string RunScript(CppSQLite3DB& db, std::u16string script)
     WholeText whole;
     RunScript(db, script, whole);
     return std::move(whole.m_text);
+}
+
+bool RollBackOpenTransaction(CppSQLite3DB& db)
+{
+    if (!db.inTransaction())
+        return false;
+    try {
+        db.execDML(u"ROLLBACK;");
+    } catch (const CppSQLite3Exception&) {
+        // Undone all the same when the connection closes.
+    }
+    return true;
 }

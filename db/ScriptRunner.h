@@ -17,6 +17,9 @@ public:
     // Before each statement is run: its number, from 1, among those of the
     // script that run (see CountStatements).
     virtual void startingStatement(size_t /*number*/) {}
+    // After a statement failed, its failure line handed on: false ends the
+    // run there, as a stop does (the command line's --bail).
+    virtual bool goOnAfterFailure() { return true; }
 
 protected:
     ~BasicScriptOutput() = default;
@@ -29,7 +32,8 @@ using Utf8ScriptOutput = BasicScriptOutput<char>;
 
 // Each statement's success line, header and rows, or failure line with the
 // engine's message, handed to `output` as they are made. A failing statement
-// never stops the run.
+// stops the run only where the output's goOnAfterFailure() says so, and
+// then as a stop does, with the same line.
 //
 // A stop (db.interrupt(), from another thread or a handler) ends the run
 // after the current statement; a statement still running fails with the
@@ -37,8 +41,8 @@ using Utf8ScriptOutput = BasicScriptOutput<char>;
 // not run: "已停止执行：还有 N 条语句未执行。" (N may be 0). Statements that
 // ran stay committed; a transaction of the script's own that was still open
 // is rolled back and the line adds "；未提交的事务已回滚" before the "。".
-// Returns true when the run was stopped. The caller clears the stop
-// (db.clearInterrupt()) before the next work.
+// Returns true when the run was stopped, or ended at a failure. The caller
+// clears the stop (db.clearInterrupt()) before the next work.
 bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
 // The same run on a UTF-8 script (it must be UTF-8: see ValidUtf8), UTF-8
 // throughout: the statements go to the engine and the rows come from it as
@@ -52,3 +56,7 @@ size_t CountStatements(std::string_view script);
 
 // The same run, its whole result text at once (the output pane).
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script);
+
+// After a run: a transaction the script began and left open is rolled back
+// (closing the connection would do the same unsaid). True when one was open.
+bool RollBackOpenTransaction(CppSQLite3DB& db);

@@ -93,15 +93,71 @@ TEST_F(AcctMgrCliTest, RunFromStandardInputTakesTheTextAsItStands)
 {
     const Outcome r = Cli({u"run", u"--db", db16(), u"-"},
                           "\xEF\xBB\xBFselect a from t; -- end\nselect x from nosuch");
-    EXPECT_EQ(r.status, 0);  // failed statements are part of the report
+    EXPECT_EQ(r.status, 1);  // as the sqlite3 shell: a failed statement fails the run
     EXPECT_EQ(r.out, "select a from t; 执行成功。\r\na \r\n1 \r\n"
                      "-- end\nselect x from nosuch;执行失败。原因：no such table: nosuch \r\n");
+    EXPECT_EQ(r.err, "有 1 条语句执行失败。\n");
 }
 
 // What the script's statements left in t, for telling whether any ran.
 std::string RowsOfT(const std::u16string& db)
 {
     return Cli({u"run", u"--db", db, u"-"}, "select a, b from t").out;
+}
+
+// A failed statement fails the run; --bail ends it there, undoing the
+// script's open transaction; a transaction the script leaves open is rolled
+// back and said. The result text is the runner's, unchanged.
+TEST_F(AcctMgrCliTest, FailedStatementsAndOpenTransactionsFailTheRun)
+{
+    const std::string failure = "insert into nosuch values(1);执行失败。原因：no such table: nosuch \r\n";
+    const std::string rolledBack =
+        "事务未提交：脚本结束时它开始的事务仍未提交（缺少 COMMIT），已回滚其中的更改。\n";
+    const struct {
+        const char* what;
+        bool bail;
+        std::string script;
+        int status;
+        std::string out;
+        std::string err;
+        std::string rows;  // of t afterwards, beyond (1, 甲)
+    } cases[] = {
+        {"every statement done", false, "insert into t values(2, 'x');", 0,
+         "insert into t values(2, 'x'); 执行成功。\r\n", "", "2 x \r\n"},
+        {"one failed, the rest run", false,
+         "insert into t values(2, 'x'); insert into nosuch values(1); insert into t values(3, 'y');",
+         1,
+         "insert into t values(2, 'x'); 执行成功。\r\n" + failure +
+             "insert into t values(3, 'y'); 执行成功。\r\n",
+         "有 1 条语句执行失败。\n", "2 x \r\n3 y \r\n"},
+        {"--bail ends at the failure", true,
+         "insert into t values(2, 'x'); insert into nosuch values(1); insert into t values(3, 'y');",
+         1,
+         "insert into t values(2, 'x'); 执行成功。\r\n" + failure + "已停止执行：还有 1 条语句未执行。\r\n",
+         "有 1 条语句执行失败。\n", "2 x \r\n"},
+        {"--bail undoes the script's transaction", true,
+         "begin; insert into t values(2, 'x'); insert into nosuch values(1); commit;", 1,
+         "begin; 执行成功。\r\ninsert into t values(2, 'x'); 执行成功。\r\n" + failure +
+             "已停止执行：还有 1 条语句未执行；未提交的事务已回滚。\r\n",
+         "有 1 条语句执行失败。\n", ""},
+        {"--bail with every statement done", true, "begin; insert into t values(2, 'x'); commit;", 0,
+         "begin; 执行成功。\r\ninsert into t values(2, 'x'); 执行成功。\r\ncommit; 执行成功。\r\n", "",
+         "2 x \r\n"},
+        {"a transaction left open", false, "begin; insert into t values(2, 'x');", 1,
+         "begin; 执行成功。\r\ninsert into t values(2, 'x'); 执行成功。\r\n", rolledBack, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::vector<std::u16string> args{u"run", u"--db", db16(), u"-"};
+        if (c.bail)
+            args.push_back(u"--bail");
+        const Outcome r = Cli(args, c.script);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(RowsOfT(db16()), "select a, b from t; 执行成功。\r\na b \r\n1 甲 \r\n" + c.rows);
+    }
 }
 
 TEST_F(AcctMgrCliTest, StandardInputThatCannotBeReadIsALoadFailure)
@@ -278,6 +334,13 @@ TEST_F(AcctMgrCliTest, LoadPrintsTheEditorText)
 {
     WriteBytes(dir.file("b.sql"), "\xFF\xFE" "a\0;\0b\0;\0\r\0\n\0\n\0 \0c\0"s);
     EXPECT_EQ(Cli({u"load", file16("b.sql")}).out, "a;\r\nb;\r\n c\r\n");
+    // Standard input gives the same text as a file of the same bytes.
+    const std::string text = "\xEF\xBB\xBFselect 1;select '甲';  -- end\n\n  update t set a=2";
+    WriteBytes(dir.file("c.sql"), text);
+    const Outcome fromInput = Cli({u"load", u"-"}, text);
+    EXPECT_EQ(fromInput.status, 0);
+    EXPECT_EQ(fromInput.out, "select 1;\r\nselect '甲';\r\n-- end\r\n  update t set a=2\r\n");
+    EXPECT_EQ(fromInput.out, Cli({u"load", file16("c.sql")}).out);
     const Outcome r = Cli({u"load", file16("none.sql")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("加载文件不存在！\n", 0), 0u);
@@ -435,9 +498,64 @@ TEST(AcctMgrCli, UsageErrorsNameTheWrongArgumentBeforeTheUsage)
         const Outcome r = Cli(args);
         EXPECT_EQ(r.status, 2) << said;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind(said + "usage: acctmgr", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(said + "用法：acctmgr run [--db FILE]", 0), 0u) << r.err;
     }
-    EXPECT_EQ(Cli({u"--help"}).status, 0);
+}
+
+// The usage and each command's help are written in the users' language,
+// to standard output; a help that cannot be written fails as any output does.
+TEST(AcctMgrCli, HelpForTheWholeProgramAndForEachCommand)
+{
+    const Outcome usage = Cli({u"--help"});
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_EQ(usage.err, "");
+    EXPECT_EQ(usage.out.rfind("用法：acctmgr run [--db FILE] [--create] [--bail] SCRIPT.sql|-\n"
+                              "      acctmgr load SCRIPT.sql|-\n",
+                              0),
+              0u)
+        << usage.out;
+    EXPECT_NE(usage.out.find("\nrun     按“打开SQL文件”的方式加载脚本文件"), std::string::npos);
+    EXPECT_NE(usage.out.find("\n--bail     run 在第一条执行失败的语句处停止"), std::string::npos);
+    EXPECT_EQ(usage.out.find("runs a script"), std::string::npos);
+    for (const char16_t* asked : {u"-h", u"help"})
+        EXPECT_EQ(Cli({asked}).out, usage.out);
+
+    const std::string runHelp =
+        "用法：acctmgr run [--db FILE] [--create] [--bail] SCRIPT.sql|-\n"
+        "run     按“打开SQL文件”的方式加载脚本文件，或原样读取标准输入（-，UTF-8），\n"
+        "        像“执行脚本(F9)”一样逐条执行，结果文本写到标准输出；\n"
+        "        有语句执行失败时退出状态为 1\n"
+        "--db       账套文件；不给时用主程序的默认账套\n"
+        "--create   允许 run 创建不存在的数据库文件\n"
+        "--bail     run 在第一条执行失败的语句处停止，并回滚脚本未提交的事务\n"
+        "--cp936    （任何命令）写到文件或管道的输出用代码页 936（GBK）而不是 UTF-8：\n"
+        "           供 Windows PowerShell 5、more 等按控制台代码页读取的程序使用\n";
+    const std::vector<std::vector<std::u16string>> asks = {
+        {u"--help", u"run"}, {u"help", u"run"}, {u"-h", u"run"}, {u"run", u"--help"},
+        {u"run", u"--db", u"x.zep", u"-h"}};
+    for (const auto& args : asks) {
+        SCOPED_TRACE(ToUtf8(args[0] + u" " + args[1]));
+        const Outcome r = Cli(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, runHelp);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(Cli({u"help", u"load"}).out.rfind("用法：acctmgr load SCRIPT.sql|-\nload    写出", 0), 0u);
+
+    const Outcome unknown = Cli({u"--help", u"frob"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "未知的命令：frob\n" + usage.out);
+
+    for (const std::vector<std::u16string>& args :
+         {std::vector<std::u16string>{u"--help"}, {u"help", u"backup"}}) {
+        ClosedAfter closed(0);
+        std::ostream out(&closed);
+        std::istringstream in;
+        std::ostringstream err;
+        EXPECT_EQ(RunAcctMgrCli(args, in, out, err, nullptr, {}), 1);
+        EXPECT_EQ(err.str(), "写入输出失败！\n");
+    }
 }
 
 // The default account set as a test's host product names it.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -19,12 +20,16 @@ namespace {
 
 constexpr int kStatements = 200000;  // far more than run before the signal
 
-// Starts acctmgr with standard output into `out`; its process id.
-pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& out)
+// Starts acctmgr with standard output into `out` (and standard error into
+// `err`, when given); its process id.
+pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& out,
+            const std::filesystem::path& err = {})
 {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!err.empty())
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     // Its own Ctrl+C disposition, whatever the test runner's.
     posix_spawnattr_t attr;
@@ -104,6 +109,105 @@ TEST(CtrlC, StopsARunAfterItsStatementWithTheStopLineAndStatus130)
     db.open(file.u16string().c_str());
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), static_cast<int>(inserted));
     EXPECT_EQ(std::u16string(db.execQuery(u"pragma integrity_check").fieldValue(0)), u"ok");
+}
+
+// A backup whose copy and check take a while: rows of an indexed table.
+std::filesystem::path MakeLargeAccountSet(const TempDir& dir)
+{
+    const std::filesystem::path file = dir.file("large.zep");
+    WriteBytes(file, "");
+    CppSQLite3DB db;
+    db.open(file.u16string().c_str());
+    db.execDML(u"create table t(a, b); create index tb on t(b);"
+               u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 600000)"
+               u" insert into t select i, printf('%.40c%d', 'x', i * 7919 % 1000003) from n;");
+    return file;
+}
+
+// The copy has begun (a file of its name, or beside it, with pages in it),
+// or the process has ended.
+void WaitForTheCopy(const TempDir& dir, pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::error_code ec;
+            if (entry.path().filename().string().rfind("copy.bak", 0) == 0 &&
+                std::filesystem::file_size(entry.path(), ec) > 0)
+                return;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool IsWholeCopy(const std::filesystem::path& file)
+{
+    try {
+        CppSQLite3DB db;
+        db.open(file.u16string().c_str());
+        return std::u16string(db.execQuery(u"pragma integrity_check").fieldValue(0)) == u"ok" &&
+               db.execScalar(u"select count(*) from t") == 600000;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+// Ctrl+C or a kill while the copy is made or checked: nothing ever has the
+// copy's name but a whole, checked copy, and the same name works again
+// afterwards. Where the work was over before the signal came (a fast
+// machine), the copy must be whole; one of a few tries must land inside it.
+TEST(CtrlC, StopsABackupAndAKillLeavesNothingUnderItsName)
+{
+    TempDir dir;
+    const std::filesystem::path source = MakeLargeAccountSet(dir);
+    const std::filesystem::path dest = dir.file("copy.bak");
+    const std::vector<std::string> args{"backup", "--db", source.string(), dest.string()};
+    for (const int signal : {SIGINT, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGKILL");
+        bool landed = false;
+        for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+            const pid_t pid = Start(args, dir.file("out.txt"), dir.file("err.txt"));
+            ASSERT_GT(pid, 0);
+            WaitForTheCopy(dir, pid);
+            kill(pid, signal);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            if (std::filesystem::exists(dest)) {  // done before the signal
+                EXPECT_TRUE(IsWholeCopy(dest));
+                std::filesystem::remove(dest);
+                continue;
+            }
+            landed = true;
+            if (signal == SIGINT) {
+                ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+                EXPECT_EQ(WEXITSTATUS(status), 130);
+                EXPECT_EQ(ReadBytes(dir.file("out.txt")), "");
+                EXPECT_EQ(ReadBytes(dir.file("err.txt")), "已停止备份，未生成备份文件。\n");
+                // The unfinished copy is gone too.
+                EXPECT_EQ(dir.names(), (std::vector<std::string>{"err.txt", "large.zep", "out.txt"}));
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status));
+                const std::vector<std::string> names = dir.names();
+                EXPECT_EQ(std::count(names.begin(), names.end(), "copy.bak"), 0);
+            }
+        }
+        EXPECT_TRUE(landed) << "every backup was over before the signal";
+
+        // The same name again: a whole copy.
+        const pid_t pid = Start(args, dir.file("out.txt"));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadBytes(dir.file("out.txt")), dest.string() + "\n");
+        EXPECT_TRUE(IsWholeCopy(dest));
+        std::filesystem::remove(dest);
+    }
 }
 
 }  // namespace

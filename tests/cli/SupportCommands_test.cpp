@@ -347,6 +347,9 @@ TEST_F(SupportCommands, CtrlCStopsWithStatus130AndChangesNothing)
         {{u"verify", u"--db", db16()}, "已停止校对账户数据，未更改任何数据。\n"},
         {{u"verify", u"--dry-run", u"--db", db16()}, "已停止校对账户数据，未更改任何数据。\n"},
         {{u"run", u"--db", db16(), u"-"}, ""},
+        {{u"backup", u"--db", db16(), dir.file("copy.bak").u16string()},
+         "已停止备份，未生成备份文件。\n"},
+        {{u"backup", u"--db", db16()}, "已停止备份，未生成备份文件。\n"},
     };
     const std::string rows = Rows(db16());
     const std::string bytes = ReadBytes(dbFile);
@@ -359,6 +362,7 @@ TEST_F(SupportCommands, CtrlCStopsWithStatus130AndChangesNothing)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(ReadBytes(dbFile), bytes);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
     }
     EXPECT_EQ(Rows(db16()), rows);
 }
@@ -398,7 +402,7 @@ TEST(SupportCommandsUsage, ExtraOperandsAndMisplacedOptions)
     for (const auto& [args, said] : cases) {
         const Outcome r = Cli(args);
         EXPECT_EQ(r.status, 2) << ToUtf8(args[0]);
-        EXPECT_EQ(r.err.rfind(said + "\nusage: acctmgr", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(said + "\n用法：acctmgr", 0), 0u) << r.err;
     }
 }
 

@@ -382,4 +382,67 @@ TEST_F(RunScriptTest, AStopBeforeTheRunRunsNothing)
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
 }
 
+// Counts the failures it is told of, and ends the run at the first one
+// when asked to (the command line's --bail), in both forms of the text.
+template <class Char>
+class BailingOutput : public BasicScriptOutput<Char> {
+public:
+    explicit BailingOutput(bool bail) : m_bBail(bail) {}
+    void write(std::basic_string_view<Char> text) override { this->text += text; }
+    bool goOnAfterFailure() override
+    {
+        ++failed;
+        return !m_bBail;
+    }
+    std::basic_string<Char> text;
+    int failed = 0;
+
+private:
+    bool m_bBail;
+};
+
+TEST_F(RunScriptTest, TheOutputHearsOfEachFailureAndMayEndTheRunThere)
+{
+    const std::u16string script =
+        u"insert into t values(3, 'c'); insert into nosuch values(1); begin; insert into t values(4, 'd');"
+        u" insert into nosuch values(2); commit; insert into t values(5, 'e');";
+    const std::u16string start =
+        u"insert into t values(3, 'c'); 执行成功。\r\n"
+        u"insert into nosuch values(1);执行失败。原因：no such table: nosuch \r\n";
+
+    BailingOutput<char16_t> goOn(false);
+    EXPECT_FALSE(RunScript(db, script, goOn));
+    EXPECT_EQ(goOn.failed, 2);
+    EXPECT_EQ(goOn.text, start + u"begin; 执行成功。\r\ninsert into t values(4, 'd'); 执行成功。\r\n"
+                                 u"insert into nosuch values(2);执行失败。原因：no such table: nosuch \r\n"
+                                 u"commit; 执行成功。\r\ninsert into t values(5, 'e'); 执行成功。\r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 5);
+
+    db.execDML(u"delete from t where a > 2;");
+    BailingOutput<char16_t> first(true);
+    EXPECT_TRUE(RunScript(db, script, first));
+    EXPECT_EQ(first.failed, 1);
+    EXPECT_EQ(first.text, start + u"已停止执行：还有 5 条语句未执行。\r\n");
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 3);
+
+    // Inside the script's own transaction: it is undone, and the line says so.
+    BailingOutput<char> inside(true);
+    EXPECT_TRUE(RunScript(db, ToUtf8(script.substr(script.find(u"begin;"))), inside));
+    EXPECT_EQ(inside.text, "begin; 执行成功。\r\ninsert into t values(4, 'd'); 执行成功。\r\n"
+                           "insert into nosuch values(2);执行失败。原因：no such table: nosuch \r\n"
+                           "已停止执行：还有 2 条语句未执行；未提交的事务已回滚。\r\n");
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 3);
+}
+
+TEST_F(RunScriptTest, ATransactionTheScriptLeftOpenIsRolledBackAfterTheRun)
+{
+    EXPECT_FALSE(RollBackOpenTransaction(db));
+    RunScript(db, u"begin; insert into t values(5, 'z');");
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_TRUE(RollBackOpenTransaction(db));
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 5"), 0);
+}
+
 }  // namespace

@@ -12,11 +12,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -243,6 +250,141 @@ TEST_F(SupportTools, DamageInTheSourceIsPutDownToTheSource)
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"damaged.zep", "data.zep"}));
     EXPECT_EQ(ReadBytes(damaged), bytes);
 }
+
+TEST_F(SupportTools, AStoppedBackupLeavesNoFileAndTheSameNameWorksAfterIt)
+{
+    const fs::path dest = dir.file("copy.bak");
+    // Stopped before the copy's first step.
+    source.interrupt();
+    EXPECT_EQ(Backup(dest), ToUtf8(kBackupStoppedText));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    source.clearInterrupt();
+
+    // Stopped while the copy is checked: the stop reaches the copy's
+    // connection, which the backup names while it checks.
+    std::vector<CppSQLite3DB*> watched;
+    const BackupWatch stopTheCheck = [&](CppSQLite3DB* db) {
+        watched.push_back(db);
+        if (db != &source)
+            db->interrupt();
+    };
+    try {
+        BackupToNewFile(source, dest.u16string(), stopTheCheck);
+        ADD_FAILURE() << "not stopped";
+    } catch (const AccountBackupError& e) {
+        EXPECT_EQ(ToUtf8(e.message()), ToUtf8(kBackupStoppedText));
+    }
+    ASSERT_EQ(watched.size(), 2u);
+    EXPECT_NE(watched[0], &source);
+    EXPECT_EQ(watched[1], &source);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+
+    EXPECT_EQ(Backup(dest), std::nullopt);
+    EXPECT_EQ(ContentOf(dest), ContentOf(books));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"copy.bak", "data.zep"}));
+}
+
+// Another program makes a file of the same name while the copy is made: the
+// copy never replaces it.
+TEST_F(SupportTools, AFileMadeUnderTheNameMeanwhileIsKept)
+{
+    const fs::path dest = dir.file("copy.bak");
+    const BackupWatch otherCopy = [&](CppSQLite3DB* db) {
+        if (db != &source)
+            WriteBytes(dest, "the other copy");
+    };
+    try {
+        BackupToNewFile(source, dest.u16string(), otherCopy);
+        ADD_FAILURE() << "written over";
+    } catch (const AccountBackupError& e) {
+        EXPECT_EQ(ToUtf8(e.message()), "备份文件已存在：" + dest.u8string());
+    }
+    EXPECT_EQ(ReadBytes(dest), "the other copy");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"copy.bak", "data.zep"}));
+
+    // Under a default name the copy takes the next one of its second.
+    const std::tm t = LocalTime(2026, 1, 5, 9, 7, 3);
+    const std::u16string first = BackupPathFor(books.u16string(), t);
+    const BackupWatch takeFirst = [&](CppSQLite3DB* db) {
+        if (db != &source)
+            WriteBytes(fs::path(first), "the other copy");
+    };
+    EXPECT_EQ(BackupAccountSet(source, books.u16string(), std::nullopt, t, takeFirst),
+              BackupPathFor(books.u16string(), t, 2));
+    EXPECT_EQ(ReadBytes(fs::path(first)), "the other copy");
+    EXPECT_EQ(ContentOf(BackupPathFor(books.u16string(), t, 2)), ContentOf(books));
+}
+
+#ifndef _WIN32
+// The process killed in the middle of the backup (at a write or a sync of
+// the copy, as a kill or a power cut ends it): nothing has the copy's name,
+// and the next backup under that name is whole. Native only: fork().
+TEST_F(SupportTools, AKilledBackupLeavesNothingUnderItsNameAndTheNextOneWorks)
+{
+    constexpr int kKilled = 77;
+    // Enough pages for several of the copy's steps.
+    ExecFile(books, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                    " insert into SaleBills select printf('2010-06-15 %.2000c', 'x'), 0, i from n;");
+    const std::vector<std::string> content = ContentOf(books);
+    // Each its own connection, as a new acctmgr has.
+    const auto backup = [&](const fs::path& dest) {
+        CppSQLite3DB db;
+        db.openReadOnly(books.u16string().c_str());
+        BackupToNewFile(db, dest.u16string());
+    };
+    int writes = 0, syncs = 0;
+    {
+        FaultVfs vfs;
+        backup(dir.file("whole.bak"));
+        writes = vfs.Writes();
+        syncs = vfs.Syncs();
+    }
+    ASSERT_GT(writes, 1000);
+    ASSERT_GE(syncs, 2);
+    fs::remove(dir.file("whole.bak"));
+
+    struct Case {
+        bool atSync;
+        int n;
+    };
+    std::vector<Case> cases{{false, 1}, {false, writes / 3}, {false, writes - 1}};
+    for (int n = 1; n <= syncs; ++n)
+        cases.push_back({true, n});
+    const fs::path dest = dir.file("copy.bak");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.atSync ? "killed at sync " : "killed at write ") + std::to_string(c.n));
+        const pid_t child = fork();
+        if (child == 0) {
+            FaultVfs vfs;
+            if (c.atSync)
+                vfs.ExitAtSync(c.n, kKilled);
+            else
+                vfs.ExitAtWrite(c.n, kKilled);
+            try {
+                backup(dest);
+            } catch (...) {
+            }
+            std::_Exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), kKilled);
+        EXPECT_FALSE(fs::exists(dest));
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(dest.u8string() + suffix)) << suffix;
+    }
+    // What the kills left (unfinished copies beside the name) takes nothing
+    // from the next backup, nor does that one touch them.
+    const std::vector<std::string> left = dir.names();
+    backup(dest);
+    EXPECT_EQ(IntegrityOf(dest), "ok");
+    EXPECT_EQ(ContentOf(dest), content);
+    std::vector<std::string> after = dir.names();
+    after.erase(std::find(after.begin(), after.end(), "copy.bak"));
+    EXPECT_EQ(after, left);
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // The dry run: the same figures as the verification itself.
