@@ -21,6 +21,8 @@ CString VerifyFailedMessage(const char16_t* reason)
 
 void CAcctDbTools::OnVerifyAccounts()
 {
+    if (!EndScriptTransaction())
+        return;  // its own transaction cannot start inside the script's
     if (m_bBusy)
         return;  // one piece of work at a time
     if (!m_db.isOpen()) {
