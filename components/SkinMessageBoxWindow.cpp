@@ -10,13 +10,16 @@ const wchar_t kSkinMessageBoxClass[] = L"AcctMgrSkinMessageBox";
 namespace {
 
 const wchar_t kDefaultCaption[] = L"数据工坊";
-const wchar_t kButtonText[] = L"确定";
 constexpr int kMargin = 14;  // around the icon and the text
 constexpr int kIconGap = 12;
 constexpr int kMaxTextWidth = 440;
 constexpr int kMinClientWidth = 220;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 8;
+// A box of several buttons numbers them from here: IDOK and IDCANCEL stay
+// what the dialog manager makes of Enter and Escape.
+constexpr UINT kFirstChoiceId = 100;
 constexpr int kBandPadding = 9;  // above and below the button
 constexpr UINT kTextId = 0xFFFF;
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -26,15 +29,49 @@ struct BoxLayout {
     SIZE client;
     RECT icon;
     RECT text;
-    RECT button;
+    RECT buttons;  // all of them, side by side
     int bandTop;
 };
+
+// The one button of a plain box is IDOK, as it always was.
+UINT ButtonId(size_t index, size_t count)
+{
+    return count == 1 ? IDOK : kFirstChoiceId + static_cast<UINT>(index);
+}
+
+// The button a command names: one of the buttons, Enter (IDOK: the focused
+// one) or Escape (IDCANCEL: the last). False for any other command.
+bool ChoiceOf(const MessageBoxState& state, UINT id, size_t& choice)
+{
+    const size_t count = state.buttons.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (id == ButtonId(i, count)) {
+            choice = i;
+            return true;
+        }
+    }
+    if (id == IDCANCEL) {
+        choice = count - 1;
+        return true;
+    }
+    if (id == IDOK) {
+        choice = count - 1;
+        for (size_t i = 0; i < count; ++i) {
+            if (state.buttons[i] == GetFocus())
+                choice = i;
+        }
+        return true;
+    }
+    return false;
+}
 
 const wchar_t* IconFor(MessageBoxStyle style)
 {
     switch (style) {
     case MessageBoxStyle::Error:
         return IDI_ERROR;
+    case MessageBoxStyle::Warning:
+        return IDI_WARNING;
     case MessageBoxStyle::Information:
     case MessageBoxStyle::Notice:
         return IDI_INFORMATION;
@@ -65,15 +102,17 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
         break;
     case WM_COMMAND:
-        // IDOK: the button, Enter or Space; IDCANCEL: Escape.
-        if (state && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        // A button (clicked, or Space), Enter or Escape.
+        if (state && !state->buttons.empty() && ChoiceOf(*state, LOWORD(wParam), state->choice)) {
             state->dismissed = true;
             return 0;
         }
         break;
     case WM_CLOSE:
-        if (state)
+        if (state) {
+            state->choice = state->buttons.empty() ? 0 : state->buttons.size() - 1;
             state->dismissed = true;
+        }
         return 0;  // the loop's owner destroys the box
     case WM_DESTROY:
         if (state)
@@ -123,8 +162,9 @@ SIZE MeasureText(HFONT font, const wchar_t* text)
     return {rc.right + 1, rc.bottom};
 }
 
-BoxLayout Layout(HFONT font, const wchar_t* text, bool hasIcon)
+BoxLayout Layout(HFONT font, const wchar_t* text, bool hasIcon, size_t buttonCount)
 {
+    const int buttonsWidth = static_cast<int>(buttonCount) * (kButtonWidth + kButtonGap) - kButtonGap;
     const SIZE textSize = MeasureText(font, text);
     const int iconWidth = hasIcon ? GetSystemMetrics(SM_CXICON) : 0;
     const int iconHeight = hasIcon ? GetSystemMetrics(SM_CYICON) : 0;
@@ -132,16 +172,16 @@ BoxLayout Layout(HFONT font, const wchar_t* text, bool hasIcon)
     const int content = std::max<int>(textSize.cy, iconHeight);
     BoxLayout layout{};
     layout.client.cx = std::max(
-        {textLeft + static_cast<int>(textSize.cx) + kMargin, kButtonWidth + 2 * kMargin, kMinClientWidth});
+        {textLeft + static_cast<int>(textSize.cx) + kMargin, buttonsWidth + 2 * kMargin, kMinClientWidth});
     const int iconTop = kMargin + (content - iconHeight) / 2;
     layout.icon = {kMargin, iconTop, kMargin + iconWidth, iconTop + iconHeight};
     const int textTop = kMargin + (content - static_cast<int>(textSize.cy)) / 2;
     layout.text = {textLeft, textTop, textLeft + textSize.cx, textTop + textSize.cy};
     layout.bandTop = kMargin + content + kMargin;
-    const int buttonLeft = (layout.client.cx - kButtonWidth) / 2;
+    const int buttonLeft = (layout.client.cx - buttonsWidth) / 2;
     const int buttonTop = layout.bandTop + kBandPadding;
-    layout.button = {buttonLeft, buttonTop, buttonLeft + kButtonWidth, buttonTop + kButtonHeight};
-    layout.client.cy = layout.button.bottom + kBandPadding;
+    layout.buttons = {buttonLeft, buttonTop, buttonLeft + buttonsWidth, buttonTop + kButtonHeight};
+    layout.client.cy = layout.buttons.bottom + kBandPadding;
     return layout;
 }
 
@@ -178,12 +218,12 @@ HWND AddChild(HWND box, const wchar_t* cls, const wchar_t* text, DWORD style, co
 }  // namespace
 
 HWND CreateMessageBoxWindow(HWND owner, const wchar_t* caption, const wchar_t* text, MessageBoxStyle style,
-                            HFONT font, MessageBoxState& state)
+                            const std::vector<std::wstring>& buttonTexts, HFONT font, MessageBoxState& state)
 {
-    if (!RegisterBoxClass())
+    if (buttonTexts.empty() || !RegisterBoxClass())
         return nullptr;
     const wchar_t* icon = IconFor(style);
-    const BoxLayout layout = Layout(font, text, icon != nullptr);
+    const BoxLayout layout = Layout(font, text, icon != nullptr, buttonTexts.size());
     RECT outer{0, 0, layout.client.cx, layout.client.cy};
     AdjustWindowRectEx(&outer, kBoxStyle, FALSE, kBoxExStyle);
     const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
@@ -199,11 +239,19 @@ HWND CreateMessageBoxWindow(HWND owner, const wchar_t* caption, const wchar_t* t
             SendMessageW(picture, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon)), 0);
     }
     AddChild(box, L"STATIC", text ? text : L"", SS_LEFT | SS_NOPREFIX, layout.text, kTextId, font);
-    state.button =
-        AddChild(box, L"BUTTON", kButtonText, WS_TABSTOP | BS_DEFPUSHBUTTON, layout.button, IDOK, font);
-    if (!state.button) {
-        DestroyWindow(box);
-        return nullptr;
+    const size_t count = buttonTexts.size();
+    for (size_t i = 0; i < count; ++i) {
+        const int left = layout.buttons.left + static_cast<int>(i) * (kButtonWidth + kButtonGap);
+        const RECT rc{left, layout.buttons.top, left + kButtonWidth, layout.buttons.bottom};
+        const DWORD kind = i + 1 == count ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        HWND button = AddChild(box, L"BUTTON", buttonTexts[i].c_str(), WS_TABSTOP | kind, rc, ButtonId(i, count), font);
+        if (!button) {
+            DestroyWindow(box);
+            return nullptr;
+        }
+        state.buttons.push_back(button);
     }
+    state.button = state.buttons.back();
+    state.choice = count - 1;
     return box;
 }

@@ -9,10 +9,15 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct ModalSeam {
     std::function<std::optional<CString>(const FileDialogRequest&)> fileDialog;
     std::function<void(const CString& caption, const CString& text, UINT style)> messageBox;
+    // A box that asks: the index of the button chosen.
+    std::function<size_t(const CString& caption, const CString& text, UINT style,
+                         const std::vector<CString>& buttons)>
+        choiceBox;
 };
 
 void SetModalSeam(ModalSeam* seam);

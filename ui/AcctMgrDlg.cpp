@@ -192,12 +192,16 @@ void CAcctMgrDlg::BringForward()
 void CAcctMgrDlg::OnCancel()
 {
     m_tools.StopAndWait();
+    if (!m_tools.EndScriptTransaction())
+        return;  // the window stays, the transaction as it was
     CDialog::OnCancel();
 }
 
 void CAcctMgrDlg::OnBtnClose()
 {
     m_tools.StopAndWait();
+    if (!m_tools.EndScriptTransaction())
+        return;  // the window stays, the transaction as it was
     if (m_hBkBitmap) {
         DeleteObject(m_hBkBitmap);
         m_hBkBitmap = nullptr;

@@ -360,6 +360,19 @@ TEST_F(AcctMgrCliTest, VerifyAndShrink)
     EXPECT_EQ(r.out, "压缩数据库完成！\n");
 }
 
+// As in the window: the failure, then the engine's reason on a line of its own.
+TEST_F(AcctMgrCliTest, AFailedShrinkGivesTheEnginesReason)
+{
+    // The host product is writing: after the lock's wait, the engine's words.
+    CppSQLite3DB host;
+    host.open(db16().c_str());
+    host.execDML(u"begin immediate;");
+    const Outcome r = Cli({u"shrink", u"--db", db16()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "压缩数据库失败！\ndatabase is locked\n");
+}
+
 TEST_F(AcctMgrCliTest, AFailedVerificationNamesTheStatementAndTheEngineMessage)
 {
     Cli({u"run", u"--db", db16(), u"-"}, "drop table PurBills");

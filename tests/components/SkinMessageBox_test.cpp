@@ -40,6 +40,27 @@ TEST(ShowMessageBoxSeam, TakesTheCallAndShowsNothing)
     EXPECT_EQ(FindWindowW(kSkinMessageBoxClass, nullptr), nullptr);
 }
 
+TEST(ShowChoiceBoxSeam, TheSeamAnswersAndWithoutOneTheLastButtonIsChosen)
+{
+    std::vector<CString> seenButtons;
+    CString seenText;
+    ModalSeam seam;
+    seam.choiceBox = [&](const CString&, const CString& text, UINT, const std::vector<CString>& buttons) -> size_t {
+        seenText = text;
+        seenButtons = buttons;
+        return 1;
+    };
+    SetModalSeam(&seam);
+    EXPECT_EQ(ShowChoiceBox(nullptr, L"提交还是回滚？", MessageBoxStyle::Warning, {L"提交", L"回滚", L"取消"}), 1u);
+    EXPECT_EQ(seenText, L"提交还是回滚？");
+    EXPECT_EQ(seenButtons, (std::vector<CString>{L"提交", L"回滚", L"取消"}));
+    // A seam set for other boxes only: the answer that changes nothing.
+    seam.choiceBox = nullptr;
+    EXPECT_EQ(ShowChoiceBox(nullptr, L"提交还是回滚？", MessageBoxStyle::Warning, {L"提交", L"回滚", L"取消"}), 2u);
+    SetModalSeam(nullptr);
+    EXPECT_EQ(FindWindowW(kSkinMessageBoxClass, nullptr), nullptr);
+}
+
 // ---- the real box ----
 
 enum class Dismiss { Enter, Escape, Space, CloseBox, Click, Quit };
@@ -260,6 +281,105 @@ TEST_F(RealMessageBox, QuitEndsTheBoxAndReachesTheOuterLoop)
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
+}
+
+// ---- the real box that asks ----
+
+enum class Answer { ClickFirst, ClickSecond, ClickLast, SpaceOnSecond, Enter, TabThenEnter, Escape, CloseBox };
+
+struct ChoiceProbe {
+    Answer how = Answer::Enter;
+    bool acted = false;
+    std::vector<CString> buttonTexts;  // left to right
+    std::vector<RECT> buttonRects;
+    HWND focused = nullptr;
+    std::vector<HWND> buttons;
+};
+
+ChoiceProbe* g_choiceProbe = nullptr;
+
+void CALLBACK OnChoiceTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ChoiceProbe& p = *g_choiceProbe;
+    HWND box = FindBox();
+    if (!box || p.acted)
+        return;
+    p.acted = true;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(child, cls, 32);
+        if (_wcsicmp(cls, L"Button") != 0)
+            continue;
+        RECT rc;
+        GetWindowRect(child, &rc);
+        p.buttons.push_back(child);
+        p.buttonTexts.push_back(TextOf(child));
+        p.buttonRects.push_back(rc);
+    }
+    p.focused = GetFocus();
+    if (p.buttons.size() != 3) {
+        DestroyWindow(box);
+        return;
+    }
+    switch (p.how) {
+    case Answer::ClickFirst: PostMessageW(p.buttons[0], BM_CLICK, 0, 0); break;
+    case Answer::ClickSecond: PostMessageW(p.buttons[1], BM_CLICK, 0, 0); break;
+    case Answer::ClickLast: PostMessageW(p.buttons[2], BM_CLICK, 0, 0); break;
+    case Answer::SpaceOnSecond:
+        SetFocus(p.buttons[1]);
+        PostMessageW(p.buttons[1], WM_KEYDOWN, VK_SPACE, 1);
+        PostMessageW(p.buttons[1], WM_KEYUP, VK_SPACE, 0xC0000001);
+        break;
+    case Answer::Enter: PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1); break;
+    case Answer::TabThenEnter:
+        // From the last button Tab goes round to the first.
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+        break;
+    case Answer::Escape: PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1); break;
+    case Answer::CloseBox: PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    }
+}
+
+TEST_F(RealMessageBox, AskingShowsAButtonForEachAnswerAndReturnsTheOneChosen)
+{
+    const struct {
+        const char* what;
+        Answer how;
+        size_t chosen;
+    } cases[] = {
+        {"the first clicked", Answer::ClickFirst, 0},
+        {"the second clicked", Answer::ClickSecond, 1},
+        {"the last clicked", Answer::ClickLast, 2},
+        {"Space on the second", Answer::SpaceOnSecond, 1},
+        {"Enter: the focused one, the last", Answer::Enter, 2},
+        {"Tab, then Enter", Answer::TabThenEnter, 0},
+        {"Escape: the last", Answer::Escape, 2},
+        {"the close box: the last", Answer::CloseBox, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChoiceProbe probe;
+        probe.how = c.how;
+        g_choiceProbe = &probe;
+        UINT_PTR timer = SetTimer(nullptr, 0, 15, OnChoiceTick);
+        const size_t chosen =
+            ShowChoiceBox(nullptr, L"提交这些更改，还是回滚？", MessageBoxStyle::Warning, {L"提交", L"回滚", L"取消"});
+        KillTimer(nullptr, timer);
+        g_choiceProbe = nullptr;
+        ASSERT_TRUE(probe.acted) << "the box never showed";
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(probe.buttonTexts, (std::vector<CString>{L"提交", L"回滚", L"取消"}));
+        ASSERT_EQ(probe.buttonRects.size(), 3u);
+        // Side by side, left to right, on one line; the last focused first.
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_LT(probe.buttonRects[i - 1].right, probe.buttonRects[i].left);
+            EXPECT_EQ(probe.buttonRects[i - 1].top, probe.buttonRects[i].top);
+        }
+        EXPECT_EQ(probe.focused, probe.buttons[2]);
+        EXPECT_FALSE(IsWindow(probe.buttons[0]));
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +152,45 @@ TEST_F(MainWindow, EscapeStopsARunAfterTheCurrentStatement)
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT),
               L"select count(*) from t; 执行成功。\r\ncount(*) \r\n" + std::to_wstring(ran) + L" \r\n");
+}
+
+TEST_F(MainWindow, LongWorkShowsItsFirstProgressTextAtOnce)
+{
+    Open();
+    dlg->m_editScript.SetWindowText(Repeat(kSlowQuery, 30));
+    const struct {
+        const char* what;
+        std::function<void()> start;
+        CString status;
+    } starts[] = {
+        {"F9",
+         [&] {
+             ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+             ASSERT_TRUE(TypeKey(VK_F9));
+         },
+         L"正在执行第 1 条语句，共 30 条"},
+        {"收缩数据库", [&] { PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_SHRINK_DATABASE, 0), 0); },
+         L"正在收缩数据库…"},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.what);
+        s.start();
+        // One message at a time: the status line right after the one that
+        // started the work, before the work's timer has fired.
+        CString status;
+        bool bTimerFired = false;
+        ASSERT_TRUE(::PumpUntil([&] { return !status.empty(); }, 5000, [&](MSG& msg) {
+            if (msg.message == WM_TIMER && msg.wParam == CAcctDbTools::kWorkTimerId)
+                bTimerFired = true;
+            dlg->ProcessMessage(msg);
+            if (status.empty() && dlg->m_tools.IsBusy())
+                status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
+        }));
+        EXPECT_FALSE(bTimerFired);
+        EXPECT_EQ(status, s.status);
+        ASSERT_TRUE(TypeKey(VK_ESCAPE));
+        ASSERT_TRUE(WaitForWork());
+    }
 }
 
 // The pane's vertical view: where its first line is, and whether its last

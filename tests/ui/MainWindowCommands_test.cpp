@@ -238,6 +238,14 @@ TEST_F(MainWindow, RunShowsTheRowsOfEveryStatementThatReturnsThem)
               L"0 SettleAcctID INTEGER 0  1 \r\n1 CurAmount REAL 0  0 \r\n");
 }
 
+TEST_F(MainWindow, AShrinkThatCannotMakeItsJournalSaysWhy)
+{
+    Open();
+    std::filesystem::create_directory(dir.file("data.zep-journal"));
+    Command(ID_SHRINK_DATABASE);
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！\r\nunable to open database file", 0x40}}));
+}
+
 TEST_F(MainWindow, ShrinkOfALockedAccountSetWaitsThenFailsAndLosesNothing)
 {
     Open();
@@ -248,7 +256,7 @@ TEST_F(MainWindow, ShrinkOfALockedAccountSetWaitsThenFailsAndLosesNothing)
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     Command(ID_SHRINK_DATABASE);  // after the busy timeout
-    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！", 0x40}}));
+    EXPECT_EQ(user.messages, (Messages{{L"", L"压缩数据库失败！\r\ndatabase is locked", 0x40}}));
     ASSERT_EQ(sqlite3_exec(host, "commit;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(host);
 

@@ -20,6 +20,16 @@ void ScriptedUser::AnswerFromQueue()
     seam.messageBox = [this](const CString& caption, const CString& text, UINT style) {
         messages.push_back({caption, text, style});
     };
+    seam.choiceBox = [this](const CString& caption, const CString& text, UINT style,
+                            const std::vector<CString>& buttons) -> size_t {
+        questions.push_back({caption, text, style});
+        questionButtons = buttons;
+        if (choices.empty())
+            return buttons.size() - 1;
+        const size_t choice = choices.front();
+        choices.pop_front();
+        return choice;
+    };
 }
 
 void MakeDatabase(const std::filesystem::path& file, const char* sql)

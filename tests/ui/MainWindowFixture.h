@@ -28,12 +28,16 @@ struct ShownMessage {
 };
 
 // Answers file dialogs from a queue (nothing queued: the user cancels) and
-// records every request and message.
+// questions from another (nothing queued: the last button, cancel), and
+// records every request, message and question.
 struct ScriptedUser {
     ModalSeam seam;
     std::deque<std::optional<CString>> answers;
     std::vector<FileDialogRequest> requests;
     std::vector<ShownMessage> messages;
+    std::deque<size_t> choices;  // the index of the button each question gets
+    std::vector<ShownMessage> questions;
+    std::vector<CString> questionButtons;  // of the last question
     ScriptedUser();
     void AnswerFromQueue();  // the file dialogs' answers come from `answers`
 };

@@ -61,6 +61,15 @@ public:
     void SetMenuOpen(bool bOpen);
     static constexpr UINT_PTR kWorkTimerId = 0x4C57;
 
+    // A transaction the script began and left open holds the account set
+    // locked for the host product. Before a command that would end it
+    // silently (closing, another set) or cannot run inside it (verifying,
+    // shrinking), the user chooses: commit, roll back, or cancel. True when
+    // no such transaction is open any more; false when the user cancelled,
+    // or the engine undid it while committing (the user is told), or work
+    // runs: the command does not go on.
+    bool EndScriptTransaction();
+
     CppSQLite3DB m_db;
     CString m_strDbPath;      // the last database path tried
     CString m_strScriptPath;  // the script file loaded last
@@ -89,6 +98,9 @@ private:
     void ReportVerification(std::exception_ptr error, const CString& notes);
     void ReportVerifyFailure(std::exception_ptr error);
     void ReportShrink(std::exception_ptr error);
+    // The status line's note of the script's open transaction, put up or
+    // taken down as the connection now is.
+    void ShowTransactionState();
 
     CWnd& m_owner;
     CSkinBtn& m_status;
@@ -110,6 +122,8 @@ private:
     std::atomic<bool> m_bWaitingForLock{false};
     std::chrono::steady_clock::time_point m_lastProgress;
     CString m_strStatusBefore;  // the status line before the work
+    bool m_bTransactionShown = false;
+    CString m_strStatusBeforeTransaction;  // the status line before that note
     std::optional<CWaitCursor> m_wait;
 };
 
@@ -133,3 +147,21 @@ inline constexpr wchar_t kHowToOpen[] = L"请用“文件”菜单的“打开�
 // On a line of its own after a command's failure message when no database
 // is open, followed by kHowToOpen.
 inline constexpr wchar_t kNoDatabaseOpen[] = L"没有打开的数据库。";
+// A run that ended inside the script's own transaction: after the result
+// in the output pane, and in the status line until it ends.
+inline constexpr wchar_t kOpenTransactionLine[] =
+    L"事务未提交：脚本开始的事务没有结束，其中的更改既未提交也未回滚；"
+    L"在执行 commit; 或 rollback; 之前，主程序不能使用此账套。\r\n";
+inline constexpr wchar_t kStatusOpenTransaction[] = L"事务未提交：更改既未提交也未回滚，主程序不能使用此账套。";
+// The question before a command that would end it, and its answers, the one
+// that changes nothing last.
+inline constexpr wchar_t kAskOpenTransaction[] =
+    L"脚本开始的事务没有结束，其中的更改既未提交也未回滚，主程序不能使用此账套。\r\n"
+    L"提交这些更改，还是回滚（放弃）它们？";
+inline constexpr wchar_t kAnswerCommit[] = L"提交";
+inline constexpr wchar_t kAnswerRollback[] = L"回滚";
+inline constexpr wchar_t kAnswerCancel[] = L"取消";
+// Before the question again, or before kTransactionUndone, with the reason.
+inline constexpr wchar_t kCommitFailed[] = L"提交失败：";
+inline constexpr wchar_t kRollbackFailed[] = L"回滚失败：";
+inline constexpr wchar_t kTransactionUndone[] = L"事务已被回滚，更改未保存。";

@@ -80,6 +80,8 @@ CString CAcctDbTools::WithNoDatabaseReason(const wchar_t* message) const
 
 void CAcctDbTools::OnOpenDatabase()
 {
+    if (!EndScriptTransaction())
+        return;
     try {
         std::optional<CString> chosen =
             AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"zep", L"");
@@ -97,6 +99,8 @@ void CAcctDbTools::OnShrinkDatabase()
 {
     if (m_bBusy)
         return;  // one piece of work at a time
+    if (!EndScriptTransaction())
+        return;  // VACUUM cannot run inside it
     StartWork(WorkStage::Shrink, 0, [this] { ShrinkAccountSet(m_db); },
               [this](std::exception_ptr error) { ReportShrink(error); });
 }
@@ -110,8 +114,24 @@ void CAcctDbTools::ReportShrink(std::exception_ptr error)
     // Stopped (VACUUM is one transaction: the file is as it was), or a
     // locked or full disk, or no database open: say so rather than report
     // a completion that did not happen.
-    if (m_bStopAsked.load())
+    if (m_bStopAsked.load()) {
         ShowMessageBox(nullptr, FromU16(kShrinkStoppedText).c_str(), MessageBoxStyle::Notice, 0, 0);
-    else
+        return;
+    }
+    if (!m_db.isOpen()) {
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
+        return;
+    }
+    // The engine's reason on the next line, as the command line gives it.
+    CString text = kMsgShrinkFailed;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CppSQLite3Exception& e) {
+        text += L"\r\n" + FromU16(e.errorMessage());
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return;
+    } catch (...) {
+    }
+    ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Error, 0, 0);
 }

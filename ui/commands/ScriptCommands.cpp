@@ -26,8 +26,15 @@ void CAcctDbTools::OnRunScript()
         ::SetWindowTextW(m_output.m_hWnd, L"");
         StartWork(
             WorkStage::Statements, total,
-            [this, script = std::move(script)] { RunScript(m_db, script, m_feed); },
-            [](std::exception_ptr error) {
+            [this, script = std::move(script)] {
+                RunScript(m_db, script, m_feed);
+                // The script's own transaction still open: nothing of it is
+                // committed, and the host product is locked out meanwhile.
+                if (m_db.inTransaction())
+                    m_feed.write(ToU16(kOpenTransactionLine));
+            },
+            [this](std::exception_ptr error) {
+                ShowTransactionState();
                 if (!error)
                     return;
                 try {

@@ -32,6 +32,8 @@ CString NotesText(const VerifyOutcome& outcome)
 
 void CAcctDbTools::OnVerifyAccounts()
 {
+    if (!EndScriptTransaction())
+        return;  // its own transaction cannot start inside the script's
     if (m_bBusy)
         return;  // one piece of work at a time
     if (!m_db.isOpen()) {

@@ -3,6 +3,7 @@
 // request, and reported once it is over.
 #include "AcctDbTools.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -30,7 +31,8 @@ void CAcctDbTools::StartWork(WorkStage stage, std::int64_t total, std::function<
     m_nTotal.store(total);
     m_bWaitingForLock.store(false);
     m_strStatusBefore = m_status.GetWindowText();
-    m_lastProgress = std::chrono::steady_clock::now();
+    // The first progress text goes up at once, not at the timer's first tick.
+    m_lastProgress = std::chrono::steady_clock::now() - kProgressInterval;
     m_workError = nullptr;
     m_bWorkEnded = false;
     try {
@@ -45,6 +47,7 @@ void CAcctDbTools::StartWork(WorkStage stage, std::int64_t total, std::function<
     // Its text can still be selected and copied.
     SendMessageW(m_script.m_hWnd, EM_SETREADONLY, TRUE, 0);
     SetTimer(m_owner.m_hWnd, kWorkTimerId, kWhileWorkingMs, nullptr);
+    ShowProgress();
 }
 
 void CAcctDbTools::ThrowIfStopAsked() const
@@ -107,9 +110,11 @@ void CAcctDbTools::ShowProgress()
     m_lastProgress = now;
     WorkProgress progress;
     progress.stage = m_bWorkEnded ? WorkStage::ShowResult : static_cast<WorkStage>(m_nStage.load());
-    progress.n = progress.stage == WorkStage::Statements ? static_cast<std::int64_t>(m_feed.Statement())
-                                                         : m_nDone.load();
     progress.total = m_nTotal.load();
+    // Until the work's thread starts the first statement, that one is next.
+    progress.n = progress.stage == WorkStage::Statements
+                     ? std::max<std::int64_t>(static_cast<std::int64_t>(m_feed.Statement()), progress.total > 0)
+                     : m_nDone.load();
     progress.bWaitingForLock = !m_bWorkEnded && m_bWaitingForLock.load();
     const CString text = FromU16(WorkProgressText(progress));
     if (!text.empty() && text != m_status.GetWindowText())
