@@ -196,8 +196,15 @@ TEST(SecondInstance, WhileTheFirstWaitsForAnAnswerItsBoxComesToTheFrontAndTakesT
         DestroyWindow(ours);
     }
 
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(1024, 0), 0);  // 退出
-    EXPECT_EQ(WaitForExit(first), 0u);
+    // A box left unanswered would keep the copy, and the tests after this
+    // one would meet it.
+    if (HasFailure()) {
+        TerminateProcess(first.hProcess, 1);
+        WaitForExit(first);
+    } else {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(1024, 0), 0);  // 退出
+        EXPECT_EQ(WaitForExit(first), 0u);
+    }
     SetRunAppPath(std::nullopt);
 }
 
