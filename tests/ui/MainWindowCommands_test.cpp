@@ -160,11 +160,16 @@ TEST_F(MainWindow, ANameTypedIntoTheRealDialogWithoutAnExtensionOpensTheZepFile)
         return returned;
     };
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
-    DialogTyping typing{dlg->m_hWnd, Wide(dir.file("demo2"))};
+    // Typed as a bare name in the folder the dialog shows.
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.path().wstring().c_str()));
+    DialogTyping typing{dlg->m_hWnd, L"demo2"};
     g_pTyping = &typing;
     SetTimer(nullptr, 0, 20, &TypeIntoFileDialog);
     Command(ID_OPEN_DATABASE);
     g_pTyping = nullptr;
+    SetCurrentDirectoryW(before);
     ASSERT_TRUE(typing.typed) << "the open dialog never showed";
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(dir.file("demo2.zep")));
     EXPECT_TRUE(user.messages.empty());
