@@ -66,8 +66,7 @@ bool CliContext::openAccountSet()
             std::error_code ec;
             std::filesystem::remove(std::filesystem::path(path), ec);
         }
-        fail("打开数据库失败！",
-             OpenFailureReason(path, EngineFailureText(e.errorCode(), e.errorMessage())));
+        fail("打开数据库失败！", OpenFailureReason(path, e.errorCode(), e.errorMessage()));
         return false;
     }
 }

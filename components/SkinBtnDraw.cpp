@@ -104,7 +104,11 @@ void CSkinBtn::DrawCaption(HDC dc, CRect rc, Look look) const
     SetTextColor(dc, look == kDisabled ? GetSysColor(COLOR_GRAYTEXT) : kCaptionColour);
     if (look == kDown)
         OffsetRect(&rc, 1, 1);  // the caption sinks with the button
-    UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    // A caption holding a path (the status line's) loses the middle of the
+    // path when it does not fit, so that the file name stays in view; the
+    // window text stays whole.
+    const bool hasPath = text.find(L'\\') != CString::npos;
+    UINT format = DT_SINGLELINE | DT_VCENTER | (hasPath ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS);
     if (m_bNoPrefix)
         format |= DT_NOPREFIX;
     if (m_bAlignLeft)

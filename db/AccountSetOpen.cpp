@@ -1,5 +1,7 @@
 #include "AccountSetOpen.h"
 
+#include "AccountSetPath.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -43,4 +45,33 @@ std::u16string OpenFailureReason(std::u16string_view path, std::u16string_view m
     reason += u": ";
     reason += message;
     return reason;
+}
+
+std::u16string OpenFailureReason(const std::u16string& path, int errorCode, std::u16string_view message)
+{
+    if (std::optional<std::u16string> folder = NotAFileReason(path))
+        return OpenFailureReason(path, *folder);
+    // "unable to open database file" and "disk I/O error" do not say why.
+    switch (errorCode & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        if (std::optional<std::u16string> unreadable = UnreadableFileReason(path))
+            return OpenFailureReason(path, *unreadable);
+        break;
+    default:
+        break;
+    }
+    return OpenFailureReason(path, EngineFailureText(errorCode, message));
+}
+
+std::u16string OpenedAccountSetNote(CppSQLite3DB& db)
+{
+    try {
+        if (db.execScalar(u"select count(*) from sqlite_master where type = 'table'") == 0)
+            return kEmptyAccountSetNote;
+    } catch (const CppSQLite3Exception&) {
+        // Unreadable after all: the first statement will say why.
+    }
+    return u"";
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -48,4 +49,25 @@ std::optional<std::u16string> NotAFileReason(const std::u16string& path)
     if (std::filesystem::is_directory(std::filesystem::path(path), ec))
         return u"这是文件夹，不是数据库文件";
     return std::nullopt;
+}
+
+std::u16string ChosenAccountSetPath(const std::u16string& chosen,
+                                    const std::function<bool(const std::u16string&)>& isFile)
+{
+    const size_t nameStart = chosen.find_last_of(u"\\/");
+    const size_t dot = chosen.rfind(u'.');
+    const bool hasExtension = dot != std::u16string::npos && (nameStart == std::u16string::npos || dot > nameStart);
+    if (chosen.empty() || hasExtension)
+        return chosen;
+    if (isFile(chosen + u".zep"))
+        return chosen + u".zep";
+    return chosen + u".db";
+}
+
+std::u16string ChosenAccountSetPath(const std::u16string& chosen)
+{
+    return ChosenAccountSetPath(chosen, [](const std::u16string& path) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+    });
 }

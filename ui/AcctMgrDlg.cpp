@@ -186,7 +186,9 @@ void CAcctMgrDlg::OnSize() { Default(); }
 void CAcctMgrDlg::BringForward()
 {
     ShowWindow(m_hWnd, SW_SHOW);  // a minimised window stays minimised
-    SetForegroundWindow(m_hWnd);
+    // While a message box or a file dialog waits for an answer, the window
+    // is disabled under it: that box comes to the front, not the window.
+    SetForegroundWindow(GetLastActivePopup(m_hWnd));
 }
 
 void CAcctMgrDlg::OnCancel()

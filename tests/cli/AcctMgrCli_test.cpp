@@ -14,6 +14,9 @@
 #include "VirtualStoreCopy.h"
 
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -316,6 +319,39 @@ TEST_F(AcctMgrCliTest, CreateLeavesNoFileWhereTheEngineRefusesThePath)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 #endif
+
+// The same reason as the window gives, for a file that cannot be read.
+TEST_F(AcctMgrCliTest, AnUnreadableFileSaysWhyItCannotBeOpened)
+{
+    const std::u16string path = db16();
+#ifdef _WIN32
+    // Held as a program holds a file it shares with no one.
+    HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string reason = "文件正被另一个程序独占使用，无法读取";
+#else
+    // Without read rights, also for root: the command runs as another user.
+    chmod(dir.path().c_str(), 0755);
+    chmod(ToUtf8(path).c_str(), 0);
+    const bool wasRoot = geteuid() == 0 && seteuid(65534) == 0;
+    const std::string reason = "没有读取该文件的权限";
+#endif
+    for (const char16_t* command : {u"check", u"verify"}) {
+        const Outcome r = Cli({command, u"--db", path});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "打开数据库失败！\n" + ToUtf8(path) + ": " + reason + "\n");
+    }
+#ifdef _WIN32
+    CloseHandle(held);
+#else
+    if (wasRoot) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    chmod(ToUtf8(path).c_str(), 0644);
+#endif
+    EXPECT_EQ(Cli({u"check", u"--db", path}).status, 0);
+}
 
 TEST_F(AcctMgrCliTest, ANonDatabaseFileFailsToOpenAndStaysAsItWas)
 {

@@ -150,6 +150,28 @@ TEST_F(SkinButton, WithoutPrefixTheAmpersandIsDrawnAsItIs)
     EXPECT_NE(drawn, RenderClient(Bind(prefixed, L"A&B")));
 }
 
+TEST_F(SkinButton, ALongPathLosesItsMiddleSoThatTheFileNameShows)
+{
+    // Two status lines far too long for the button that differ only in
+    // the file name: a cut at the end would draw both alike.
+    const wchar_t* texts[] = {L"当前数据库:C:\\账套资料\\二〇二四年度\\a.zep",
+                              L"当前数据库:C:\\账套资料\\二〇二四年度\\b.zep"};
+    CSkinBtn first, second;
+    CSkinBtn* buttons[] = {&first, &second};
+    std::vector<COLORREF> drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        HWND hwnd = Bind(*buttons[i], texts[i]);
+        buttons[i]->SetAlignLeft(1);
+        buttons[i]->SetNoPrefix(true);
+        drawn[i] = RenderClient(hwnd);
+        // The window text stays whole.
+        wchar_t text[64] = {};
+        SendMessageW(hwnd, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, texts[i]);
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+}
+
 TEST_F(SkinButton, ImageButtonShowsTheImageOfEachState)
 {
     TempDir dir;

@@ -5,7 +5,17 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -109,6 +119,134 @@ TEST(AccountSetOpen, AFailureReasonNamesThePathAndTheEnginesWords)
 {
     EXPECT_EQ(OpenFailureReason(u"C:\\AcctBook\\data.zep", u"database is locked"),
               u"C:\\AcctBook\\data.zep: database is locked");
+}
+
+// An account set made from `sql` (an empty file is an empty database).
+void MakeSet(const std::filesystem::path& file, const char16_t* sql)
+{
+    WriteBytes(file, "");
+    CppSQLite3DB db;
+    OpenAccountSet(db, file.u16string());
+    db.execDML(sql);
+}
+
+// The reason the front ends give for a failed open of `path`.
+std::u16string ReasonForOpening(const std::u16string& path)
+{
+    CppSQLite3DB db;
+    try {
+        OpenAccountSet(db, path);
+    } catch (const CppSQLite3Exception& e) {
+        return OpenFailureReason(path, e.errorCode(), e.errorMessage());
+    }
+    return u"(opened)";
+}
+
+TEST(AccountSetOpen, AFailedOpenSaysWhyTheFileCannotBeRead)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder.zep"));
+    WriteBytes(dir.file("notes.zep"), "these are not the books\r\n");
+    const struct {
+        const char* name;
+        std::u16string reason;
+    } cases[] = {
+        {"folder.zep", u"这是文件夹，不是数据库文件"},
+        // What the engine says itself stays its own.
+        {"missing.zep", u"unable to open database file"},
+        {"notes.zep", u"file is not a database"},
+    };
+    for (const auto& c : cases) {
+        const std::u16string path = dir.file(c.name).u16string();
+        EXPECT_EQ(ToUtf8(ReasonForOpening(path)), ToUtf8(path + u": " + c.reason)) << c.name;
+    }
+}
+
+#ifdef _WIN32
+TEST(AccountSetOpen, AFileAnotherProgramHoldsIsNamedSo)
+{
+    TempDir dir;
+    MakeSet(dir.file("data.zep"), u"create table t(a);");
+    const std::u16string path = dir.file("data.zep").u16string();
+    // Held as a program holds a file it shares with no one.
+    HANDLE held = CreateFileW(dir.file("data.zep").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ToUtf8(ReasonForOpening(path)), ToUtf8(path + u": " + kFileHeldByAnother));
+    CloseHandle(held);
+    EXPECT_EQ(ToUtf8(ReasonForOpening(path)), "(opened)");
+}
+#else
+// Leaves the file's owner without its rights for the test's steps, also
+// where the tests run as root (who reads anything): those steps then run
+// as another user.
+class WithoutReadRights {
+public:
+    explicit WithoutReadRights(const std::filesystem::path& file) : m_file(file)
+    {
+        chmod(file.parent_path().c_str(), 0755);
+        chmod(file.c_str(), 0);
+        if (geteuid() == 0)
+            m_bWasRoot = seteuid(65534) == 0;
+    }
+    ~WithoutReadRights()
+    {
+        if (m_bWasRoot && seteuid(0) != 0)
+            std::abort();
+        chmod(m_file.c_str(), 0644);
+    }
+
+private:
+    std::filesystem::path m_file;
+    bool m_bWasRoot = false;
+};
+
+TEST(AccountSetOpen, AFileWithoutReadRightsIsNamedSo)
+{
+    TempDir dir;
+    MakeSet(dir.file("data.zep"), u"create table t(a);");
+    const std::u16string path = dir.file("data.zep").u16string();
+    {
+        WithoutReadRights locked(dir.file("data.zep"));
+        EXPECT_EQ(ToUtf8(ReasonForOpening(path)), ToUtf8(path + u": " + kNoReadPermission));
+    }
+    EXPECT_EQ(ToUtf8(ReasonForOpening(path)), "(opened)");
+}
+
+TEST(AccountSetOpen, AReadThatFailsIsNamedAsAnInputOutputError)
+{
+    // Page 0 of the process's own memory: it opens, but reading it fails.
+    EXPECT_EQ(UnreadableFileReason(u"/proc/self/mem"), std::u16string(kFileReadError));
+}
+#endif
+
+TEST(AccountSetOpen, UnreadableFileReasonLeavesReadableMissingAndFoldersAlone)
+{
+    TempDir dir;
+    WriteBytes(dir.file("data.zep"), "");
+    for (const char* name : {"data.zep", "missing.zep", ""})
+        EXPECT_EQ(UnreadableFileReason(dir.file(name).u16string()), std::nullopt) << name;
+}
+
+TEST(AccountSetOpen, AnEmptySetIsNotedAnyOtherIsNot)
+{
+    TempDir dir;
+    WriteBytes(dir.file("empty.zep"), "");
+    MakeSet(dir.file("view.zep"), u"create view v as select 1;");
+    MakeSet(dir.file("books.zep"), u"create table t(a);");
+    const struct {
+        const char* name;
+        std::u16string note;
+    } cases[] = {
+        {"empty.zep", kEmptyAccountSetNote},
+        {"view.zep", kEmptyAccountSetNote},
+        {"books.zep", u""},
+    };
+    for (const auto& c : cases) {
+        CppSQLite3DB db;
+        OpenAccountSet(db, dir.file(c.name).u16string());
+        EXPECT_EQ(OpenedAccountSetNote(db), c.note) << c.name;
+    }
 }
 
 }  // namespace

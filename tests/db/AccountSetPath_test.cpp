@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(IsCompanionFileName, TheNamesTheEngineGivesItsJournalsInAnyCase)
@@ -38,6 +43,44 @@ TEST(NotAFileReason, AFolderIsNamedAnythingElseIsTheEnginesToJudge)
     EXPECT_EQ(NotAFileReason(dir.path().u16string()), u"这是文件夹，不是数据库文件");
     EXPECT_EQ(NotAFileReason(dir.file("data.zep").u16string()), std::nullopt);
     EXPECT_EQ(NotAFileReason(dir.file("missing.zep").u16string()), std::nullopt);
+}
+
+TEST(ChosenAccountSetPath, ANameWithoutAnExtensionIsTheZepFileIfThereElseTheDbFile)
+{
+    const struct {
+        const char16_t* chosen;
+        std::vector<std::u16string> files;
+        const char16_t* opened;
+    } cases[] = {
+        {u"C:\\Books\\demo2", {u"C:\\Books\\demo2.zep"}, u"C:\\Books\\demo2.zep"},
+        {u"C:\\Books\\demo4", {u"C:\\Books\\demo4.db", u"C:\\Books\\demo4.zep"}, u"C:\\Books\\demo4.zep"},
+        {u"C:\\Books\\demo3", {u"C:\\Books\\demo3.db"}, u"C:\\Books\\demo3.db"},
+        {u"C:\\Books\\demo5", {}, u"C:\\Books\\demo5.db"},
+        {u"/home/books/demo2", {u"/home/books/demo2.zep"}, u"/home/books/demo2.zep"},
+        // A name with an extension, whatever it is, is taken as it is.
+        {u"C:\\Books\\demo4.db", {u"C:\\Books\\demo4.zep"}, u"C:\\Books\\demo4.db"},
+        {u"C:\\Books\\data.bak", {u"C:\\Books\\data.bak.zep"}, u"C:\\Books\\data.bak"},
+        // A dot in a folder's name is no extension of the file.
+        {u"C:\\账套.2024\\demo", {u"C:\\账套.2024\\demo.zep"}, u"C:\\账套.2024\\demo.zep"},
+        {u"D:/v1.2/demo", {}, u"D:/v1.2/demo.db"},
+        {u"", {u".zep"}, u""},
+    };
+    for (const auto& c : cases) {
+        auto isFile = [&](const std::u16string& path) {
+            return std::find(c.files.begin(), c.files.end(), path) != c.files.end();
+        };
+        EXPECT_EQ(ToUtf8(ChosenAccountSetPath(c.chosen, isFile)), ToUtf8(c.opened)) << ToUtf8(c.chosen);
+    }
+}
+
+TEST(ChosenAccountSetPath, LooksAtTheFilesThere)
+{
+    TempDir dir;
+    WriteBytes(dir.file("demo2.zep"), "");
+    std::filesystem::create_directory(dir.file("demo3.zep"));
+    EXPECT_EQ(ChosenAccountSetPath(dir.file("demo2").u16string()), dir.file("demo2.zep").u16string());
+    // A folder of that name is no file to open.
+    EXPECT_EQ(ChosenAccountSetPath(dir.file("demo3").u16string()), dir.file("demo3.db").u16string());
 }
 
 TEST(CreateNewFile, OnlyWhereNothingIs)

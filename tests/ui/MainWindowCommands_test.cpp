@@ -89,7 +89,8 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     const FileDialogRequest& rq = user.requests[0];
     EXPECT_TRUE(rq.bOpen);
     EXPECT_EQ(rq.strFilter, L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||");
-    EXPECT_EQ(rq.strDefExt, L"zep");
+    // No extension for the dialog to add: a bare name is the tool's to resolve.
+    EXPECT_EQ(rq.strDefExt, L"");
     EXPECT_EQ(rq.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
     EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
@@ -106,22 +107,87 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select a from t; 执行成功。\r\na \r\n7 \r\n");
 
-    // A file that is not a database: the previous one is closed, the
-    // failure shown once, the file untouched.
+    // A file that is not a database: the failure shown once, the file
+    // untouched, and the set that was open stays open and shown.
     auto text = dir.file("notes.zep");
     WriteBytes(text, "these are not the books\r\n");
     user.answers.push_back(Wide(text));
     Command(ID_OPEN_DATABASE);
-    EXPECT_FALSE(dlg->m_tools.m_db.isOpen());
-    EXPECT_EQ(dlg->m_tools.m_strDbPath, Wide(text));
-    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + Wide(text) + L": file is not a database");
+    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
+    EXPECT_EQ(dlg->m_tools.m_strDbPath, Wide(other));
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(other));
     EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + Wide(text) + L": file is not a database", 0x60}}));
     EXPECT_EQ(ReadBytes(text), "these are not the books\r\n");
-
-    // Statements then fail with the wrapper's words; nothing else is shown.
     Command(ID_RUN_SCRIPT);
-    EXPECT_NE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).find(L"执行失败。原因："), CString::npos);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select a from t; 执行成功。\r\na \r\n7 \r\n");
     EXPECT_EQ(user.messages.size(), 1u);
+}
+
+TEST_F(MainWindow, ANameTypedWithoutAnExtensionOpensItsZepElseItsDbFile)
+{
+    Open();
+    MakeDatabase(dir.file("demo2.zep"), "create table zep(a);");
+    MakeDatabase(dir.file("demo3.db"), "create table db(a);");
+    MakeDatabase(dir.file("demo4.db"), "create table db(a);");
+    MakeDatabase(dir.file("demo4.zep"), "create table zep(a);");
+    const struct {
+        const char* typed;
+        const char* opened;
+    } cases[] = {{"demo2", "demo2.zep"}, {"demo3", "demo3.db"}, {"demo4", "demo4.zep"}, {"demo4.db", "demo4.db"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.answers.push_back(Wide(dir.file(c.typed)));
+        Command(ID_OPEN_DATABASE);
+        EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(dir.file(c.opened)));
+    }
+    // Neither there: the .db file is named, and the set that was open stays.
+    user.answers.push_back(Wide(dir.file("demo5")));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(dir.file("demo4.db")));
+    EXPECT_EQ(user.messages,
+              (Messages{{L"", L"打开数据库失败！\r\n" + Wide(dir.file("demo5.db")) + L": unable to open database file", 0x60}}));
+}
+
+TEST_F(MainWindow, ANameTypedIntoTheRealDialogWithoutAnExtensionOpensTheZepFile)
+{
+    Open();
+    MakeDatabase(dir.file("demo2.zep"), "create table zep(a);");
+    // The real dialog, with the main window's own request.
+    user.seam.fileDialog = [&](const FileDialogRequest& request) -> std::optional<CString> {
+        SetModalSeam(nullptr);
+        std::optional<CString> returned = ShowFileDialog(request);
+        SetModalSeam(&user.seam);
+        return returned;
+    };
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    // Typed as a bare name in the folder the dialog shows.
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.path().wstring().c_str()));
+    DialogTyping typing{dlg->m_hWnd, L"demo2"};
+    g_pTyping = &typing;
+    SetTimer(nullptr, 0, 20, &TypeIntoFileDialog);
+    Command(ID_OPEN_DATABASE);
+    g_pTyping = nullptr;
+    SetCurrentDirectoryW(before);
+    ASSERT_TRUE(typing.typed) << "the open dialog never showed";
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(dir.file("demo2.zep")));
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(MainWindow, AnEmptyFileOpensWithTheStatusLineSayingItHasNoTables)
+{
+    Open();
+    auto empty = dir.file("new.zep");
+    WriteBytes(empty, "");
+    user.answers.push_back(Wide(empty));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(empty) + L"（空数据库，没有任何表）");
+    EXPECT_TRUE(user.messages.empty());
+    // A set with tables says nothing more.
+    user.answers.push_back(Wide(defaultDb));
+    Command(ID_OPEN_DATABASE);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(defaultDb));
 }
 
 TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
@@ -137,10 +203,7 @@ TEST_F(MainWindow, ShrinkAndVerifyReportCompletionOrFailure)
               L"select CurAmount from SettleAcct; 执行成功。\r\nCurAmount \r\n74.0 \r\n");
 
     // With no database open both fail, each with its own message and why.
-    auto text = dir.file("notes.db");
-    WriteBytes(text, "plain text");
-    user.answers.push_back(Wide(text));
-    Command(ID_OPEN_DATABASE);
+    dlg->m_tools.m_db.close();
     user.messages.clear();
     Command(ID_SHRINK_DATABASE);
     Command(ID_VERIFY_ACCOUNTS);
@@ -196,6 +259,12 @@ TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
     // Chosen files that cannot be opened, each in the engine's words.
     auto text = dir.file("notes.zep");
     WriteBytes(text, "not the books");
+    std::filesystem::create_directory(dir.file("folder.zep"));
+    MakeDatabase(dir.file("held.zep"), "create table t(a);");
+    // Held as a program holds a file it shares with no one.
+    HANDLE held = CreateFileW(dir.file("held.zep").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const struct {
         const char* what;
         CString path;
@@ -203,6 +272,8 @@ TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
     } failures[] = {
         {"not a database", Wide(text), L"file is not a database"},
         {"no such file", Wide(dir.file("missing.zep")), L"unable to open database file"},
+        {"a folder", Wide(dir.file("folder.zep")), L"这是文件夹，不是数据库文件"},
+        {"held by another program", Wide(dir.file("held.zep")), L"文件正被另一个程序独占使用，无法读取"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
@@ -213,6 +284,7 @@ TEST_F(MainWindow, AFailedOpenSaysWhyAndTheLockedDefaultOpensOnceTheLockIsGone)
         EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"打开数据库失败！" + f.path + L": " + f.reason);
         EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + f.path + L": " + f.reason, 0x60}}));
     }
+    CloseHandle(held);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.zep")));
 
     // With the lock gone, "打开数据库" on the same file opens it.

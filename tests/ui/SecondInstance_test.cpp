@@ -1,8 +1,10 @@
 // The real program, started twice: the second copy ends at once and brings
 // the first one's window to the front, even with other windows of the same
-// title above it. And closed while a run goes on: it answers another
+// title above it, or the box that window waits on. And closed while a run goes on: it answers another
 // process meanwhile, stops the run first, and ends cleanly.
 #include "MainWindowFixture.h"
+
+#include "RealInput.h"
 
 #include <filesystem>
 #include <string>
@@ -126,6 +128,83 @@ TEST(SecondInstance, EndsAtOnceAndBringsTheFirstWindowToTheFront)
     DestroyWindow(ours);
     for (HWND w : foreign)
         DestroyWindow(w);
+    SetRunAppPath(std::nullopt);
+}
+
+struct OwnedSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK StopAtOwned(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<OwnedSearch*>(lp);
+    if (GetWindow(hwnd, GW_OWNER) != s->owner || !IsWindowVisible(hwnd))
+        return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+// A visible window that `owner` owns: its message box or file dialog.
+HWND ShownPopupOf(HWND owner)
+{
+    OwnedSearch search{owner, nullptr};
+    EnumWindows(&StopAtOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(SecondInstance, WhileTheFirstWaitsForAnAnswerItsBoxComesToTheFrontAndTakesTheKeys)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("data.zep"), kTinyAccountSet);
+    ASSERT_TRUE(SetRunAppPath(dir.path().wstring() + L"\\AcctBook.exe"));
+    const std::wstring exe = ProgramBesideThisOne();
+    PROCESS_INFORMATION first = Start(exe);
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        window = FindWindowW(nullptr, L"数据工坊");
+        return window && IsWindowVisible(window);
+    }, 30000));
+
+    const struct {
+        const char* what;
+        UINT command;
+        WORD answer;  // the key that answers it
+    } cases[] = {
+        {"the message of 校对账户数据", 1032, VK_RETURN},
+        {"the dialog of 打开数据库", 1020, VK_ESCAPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetForegroundWindow(window);
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+        HWND popup = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (popup = ShownPopupOf(window)) && GetForegroundWindow() == popup; },
+                              30000));
+        ASSERT_FALSE(IsWindowEnabled(window));
+
+        HWND ours = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetForegroundWindow(ours);
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == ours; }));
+        EXPECT_EQ(WaitForExit(Start(exe)), 0u);
+        EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == popup; }));
+        // The user's key reaches the box and answers it.
+        EXPECT_TRUE(TypeKey(c.answer));
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(popup) && IsWindowEnabled(window); }, 10000));
+        DestroyWindow(ours);
+    }
+
+    // A box left unanswered would keep the copy, and the tests after this
+    // one would meet it.
+    if (HasFailure()) {
+        TerminateProcess(first.hProcess, 1);
+        WaitForExit(first);
+    } else {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(1024, 0), 0);  // 退出
+        EXPECT_EQ(WaitForExit(first), 0u);
+    }
     SetRunAppPath(std::nullopt);
 }
 

@@ -71,13 +71,18 @@ public:
     bool EndScriptTransaction();
 
     CppSQLite3DB m_db;
-    CString m_strDbPath;      // the last database path tried
+    CString m_strDbPath;      // the open set's path, else the last one tried
     CString m_strScriptPath;  // the script file loaded last
 
 private:
     // No database open: "打开数据库失败！" and the reason, in the status line
     // and a message box.
     void ReportOpenFailure(const CString& reason);
+    // The message box of it alone.
+    void ShowOpenFailure(const CString& reason);
+    // 打开数据库 of a chosen file: only when it opens does it replace the
+    // set that is open.
+    void OpenChosenDatabase(const CString& path);
     // A command's failure message, and why when no database is open.
     CString WithNoDatabaseReason(const wchar_t* message) const;
     // The system's file dialog over the window, with the options both kinds

@@ -2,6 +2,7 @@
 #include "AcctDbTools.h"
 
 #include "AccountSetOpen.h"
+#include "AccountSetPath.h"
 #include "AccountSetShrink.h"
 #include "BaseControl.h"
 #include "DefaultDatabase.h"
@@ -37,12 +38,29 @@ void CAcctDbTools::OpenDatabase()
             }
         }
         OpenAccountSet(m_db, ToU16(m_strDbPath));
-        m_status.SetWindowText(kStatusOpenPrefix + m_strDbPath);
+        m_status.SetWindowText(kStatusOpenPrefix + m_strDbPath + FromU16(OpenedAccountSetNote(m_db)));
     } catch (const CppSQLite3Exception& e) {
-        ReportOpenFailure(FromU16(OpenFailureReason(ToU16(m_strDbPath), e.errorMessage())));
+        ReportOpenFailure(FromU16(OpenFailureReason(ToU16(m_strDbPath), e.errorCode(), e.errorMessage())));
     } catch (...) {
         ReportOpenFailure(L"");
     }
+}
+
+void CAcctDbTools::OpenChosenDatabase(const CString& path)
+{
+    // Tried on a connection of its own first: a file that does not open
+    // leaves the set that is open open, and the status line showing it.
+    if (m_db.isOpen()) {
+        try {
+            CppSQLite3DB trial;
+            OpenAccountSet(trial, ToU16(path));
+        } catch (const CppSQLite3Exception& e) {
+            ShowOpenFailure(FromU16(OpenFailureReason(ToU16(path), e.errorCode(), e.errorMessage())));
+            return;
+        }
+    }
+    m_strDbPath = path;
+    OpenDatabase();
 }
 
 void CAcctDbTools::ReportOpenFailure(const CString& reason)
@@ -50,6 +68,11 @@ void CAcctDbTools::ReportOpenFailure(const CString& reason)
     if (m_db.isOpen())
         m_db.close();
     m_status.SetWindowText(kMsgOpenFailed + reason);
+    ShowOpenFailure(reason);
+}
+
+void CAcctDbTools::ShowOpenFailure(const CString& reason)
+{
     const CString text = reason.empty() ? CString(kMsgOpenFailed) : kMsgOpenFailed + (L"\r\n" + reason);
     ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Notice, 0, 0);
 }
@@ -83,13 +106,14 @@ void CAcctDbTools::OnOpenDatabase()
     if (!EndScriptTransaction())
         return;
     try {
+        // No extension for the dialog to add: a name typed without one is
+        // resolved to a *.zep or *.db file here, as the dialog cannot.
         std::optional<CString> chosen =
-            AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"zep", L"");
+            AskForFile(true, L"", L"支持数据库文件格式(*.db;*.zep)|*.db;*.zep||", L"", L"");
         if (!chosen)
             return;
-        m_strDbPath = *chosen;
-        if (!m_strDbPath.empty())
-            OpenDatabase();
+        if (!chosen->empty())
+            OpenChosenDatabase(FromU16(ChosenAccountSetPath(ToU16(*chosen))));
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
     }
