@@ -32,6 +32,11 @@ public:
     // trigger from its TRIGGER on, or after a NUL.
     bool insideText() const;
 
+    // Whether a ';' added where the scan stands would complete the
+    // statement: not inside a comment, a quote or a trigger's body, nor
+    // after a NUL.
+    bool semicolonWouldComplete() const;
+
     // The engine's states between tokens (its names).
     enum class State : std::uint8_t { Invalid, Start, Normal, Explain, Create, Trigger, Semi, End };
 
@@ -64,6 +69,11 @@ public:
 
     // False when every piece has been given.
     bool next(View& piece);
+
+    // Whether a ';' after the piece given last ends a statement: always for
+    // a piece that ended at a ';', and for the rest of the script only when
+    // one ';' more would complete it.
+    bool semicolonCompletes() const { return !m_done || m_scanner.semicolonWouldComplete(); }
 
 private:
     View m_script;
