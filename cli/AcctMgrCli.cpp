@@ -12,12 +12,13 @@ namespace {
 
 // Every command of acctmgr, in the usage text's order.
 const CliCommand kCommands[] = {
-    {u"run", "[--db FILE] [--create] SCRIPT.sql|-",
+    {u"run", "[--db FILE] [--create] [--encoding 编码] SCRIPT.sql|-",
      "runs a script file as the window loads it, or UTF-8 text from\n"
      "standard input (-) as it stands, and writes the result text",
-     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption, false, RunCommand},
-    {u"load", "SCRIPT.sql", "writes the text the script editor shows after loading the file", 1, 1,
-     "缺少脚本文件（SCRIPT.sql 或 -）", 0, false, LoadCommand},
+     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption | kEncodingOption, false,
+     RunCommand},
+    {u"load", "[--encoding 编码] SCRIPT.sql", "writes the text the script editor shows after loading the file", 1, 1,
+     "缺少脚本文件（SCRIPT.sql 或 -）", kEncodingOption, false, LoadCommand},
     {u"verify", "[--db FILE] [--dry-run]",
      "rebuilds AccountMonth and the cash account's current amount\n"
      "(--dry-run: on a private copy, printing what it would change)",
@@ -38,12 +39,14 @@ struct Option {
     CliOption bit;
 };
 const Option kOptions[] = {
-    {u"--db", kDbOption}, {u"--create", kCreateOption}, {u"--dry-run", kDryRunOption}};
+    {u"--db", kDbOption}, {u"--create", kCreateOption}, {u"--dry-run", kDryRunOption},
+    {u"--encoding", kEncodingOption}};
 
 // After the commands' lines (--cp936 is the program's own, taken before).
 const char kOptionsText[] =
     "--db    the account set; without it, the host product's default one\n"
     "--create  lets run create a missing database file\n"
+    "--encoding  run、load：按此编码读取脚本文件，不再自行判断（utf-8、gbk、utf-16le、utf-16be）\n"
     "--cp936   (any command) output to a file or a pipe in code page 936, not\n"
     "        UTF-8: for Windows PowerShell 5, more and other readers that take\n"
     "        it in the console's code page\n";
@@ -134,6 +137,12 @@ Parsed Parse(const std::vector<std::u16string>& args)
             o.create = true;
         } else if (option->bit == kDryRunOption) {
             o.dryRun = true;
+        } else if (option->bit == kEncodingOption) {
+            if (i + 1 == args.size())
+                return Wrong("--encoding 后面缺少编码（utf-8、gbk、utf-16le、utf-16be）");
+            o.encoding = ScriptEncodingNamed(args[++i]);
+            if (!o.encoding)
+                return Wrong("未知的编码：", args[i] + u"（可用 utf-8、gbk、utf-16le、utf-16be）");
         } else if (o.db) {
             return Wrong("--db 只能给一次：", *o.db + (i + 1 < args.size() ? u" 和 " + args[i + 1]
                                                                         : std::u16string()));

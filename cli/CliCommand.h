@@ -7,6 +7,7 @@
 
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "ScriptEncoding.h"
 
 #include <iosfwd>
 #include <optional>
@@ -29,6 +30,7 @@ struct Invocation {
     std::optional<std::u16string> db;
     bool create = false;
     bool dryRun = false;
+    std::optional<ScriptEncoding> encoding;  // --encoding: how the script file is read
     std::vector<std::u16string> operands;
 };
 
@@ -80,6 +82,7 @@ enum CliOption : unsigned {
     kDbOption = 1,
     kCreateOption = 2,
     kDryRunOption = 4,
+    kEncodingOption = 8,
 };
 
 struct CliCommand {
