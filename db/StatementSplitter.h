@@ -70,10 +70,9 @@ public:
     // False when every piece has been given.
     bool next(View& piece);
 
-    // Whether a ';' after the piece given last ends a statement: always for
-    // a piece that ended at a ';', and for the rest of the script only when
-    // one ';' more would complete it.
-    bool semicolonCompletes() const { return !m_done || m_scanner.semicolonWouldComplete(); }
+    // Whether the piece given last ended at a ';' that completes it; false
+    // for the rest of the script after the last such ';'.
+    bool endedAtSemicolon() const { return !m_done; }
 
 private:
     View m_script;
@@ -81,6 +80,18 @@ private:
     size_t m_start = 0;
     bool m_done = false;
 };
+
+// Whether one ';' added at the end of the text would complete it (as
+// sqlite3_complete would then say): not where it would fall inside a
+// comment, a quote or a trigger's body, nor after a NUL.
+template <class Char>
+bool SemicolonCompletes(std::basic_string_view<Char> text)
+{
+    BasicStatementScanner<Char> scanner(text);
+    while (scanner.scan(text.size()) != BasicStatementScanner<Char>::npos) {
+    }
+    return scanner.semicolonWouldComplete();
+}
 
 using StatementScanner = BasicStatementScanner<char16_t>;
 using StatementSplitter = BasicStatementSplitter<char16_t>;

@@ -57,13 +57,14 @@ protected:
 TEST_F(AcctMgrCliTest, RunLoadsTheFileAsTheWindowDoesAndPrintsTheReport)
 {
     // Code page 936, two statements on a line, a remark after the last ';'
-    // (it is kept, and runs as a statement of its own, as in the editor).
+    // (it is kept, and runs as a statement of its own, as in the editor:
+    // without a ';', which would end inside it).
     WriteBytes(dir.file("a.sql"), "insert into t values(2, '\xD2\xD2');select b from t; -- end\r\n");
     const Outcome r = Cli({u"run", u"--db", db16(), file16("a.sql")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "insert into t values(2, '乙'); 执行成功。\r\n"
                      "select b from t; 执行成功。\r\nb \r\n甲 \r\n乙 \r\n"
-                     "-- end; 执行成功。\r\n");
+                     "-- end 执行成功。\r\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -247,6 +247,8 @@ TEST_F(RunScriptTest, TextLeftIncompleteAtTheEndRunsAsItStands)
          u"create trigger tr after insert on t begin delete from t; end; 执行成功。\r\n"},
         {u"update t set a=1 /* done */", u"update t set a=1 /* done */; 执行成功。\r\n"},
         {u"update t set a=1 -- done", u"update t set a=1 -- done 执行成功。\r\n"},
+        // Trimmed, the line end that closed the comment is gone.
+        {u"select 1;\r\n-- 结束\r\n", u"select 1; 执行成功。\r\n1 \r\n1 \r\n-- 结束 执行成功。\r\n"},
         {u"select [a;b", u"select [a;b执行失败。原因：unrecognized token: \"[a;b\" \r\n"},
     };
     for (const auto& c : cases) {
