@@ -13,14 +13,14 @@ namespace {
 
 // Every command of acctmgr, in the usage text's order.
 const CliCommand kCommands[] = {
-    {u"run", "[--db FILE] [--create] [--bail] SCRIPT.sql|-",
+    {u"run", "[--db FILE] [--create] [--bail] [--encoding 编码] SCRIPT.sql|-",
      "按“打开SQL文件”的方式加载脚本文件，或原样读取标准输入（-，UTF-8），\n"
      "像“执行脚本(F9)”一样逐条执行，结果文本写到标准输出；\n"
      "有语句执行失败时退出状态为 1",
-     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption | kBailOption, false,
+     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption | kBailOption | kEncodingOption, false,
      RunCommand},
-    {u"load", "SCRIPT.sql|-", "写出加载脚本文件（或标准输入 -）后脚本编辑器显示的文本", 1, 1,
-     "缺少脚本文件（SCRIPT.sql 或 -）", 0, false, LoadCommand},
+    {u"load", "[--encoding 编码] SCRIPT.sql|-", "写出加载脚本文件（或标准输入 -）后脚本编辑器显示的文本", 1, 1,
+     "缺少脚本文件（SCRIPT.sql 或 -）", kEncodingOption, false, LoadCommand},
     {u"verify", "[--db FILE] [--dry-run]",
      "“校对账户数据”：重建 AccountMonth 和现金账户的当前金额",
      0, 0, "", kDbOption | kDryRunOption, false, VerifyCommand},
@@ -44,6 +44,8 @@ const Option kOptions[] = {
     {u"--db", kDbOption, "账套文件；不给时用主程序的默认账套"},
     {u"--create", kCreateOption, "允许 run 创建不存在的数据库文件"},
     {u"--bail", kBailOption, "run 在第一条执行失败的语句处停止，并回滚脚本未提交的事务"},
+    {u"--encoding", kEncodingOption, "run、load：按此编码读取脚本文件，不再自行判断\n"
+                                     "（utf-8、gbk、utf-16le、utf-16be）"},
     {u"--dry-run", kDryRunOption, "verify 在私有副本上进行，只列出将要做的更改"},
 };
 
@@ -175,6 +177,12 @@ Parsed Parse(const std::vector<std::u16string>& args)
             o.dryRun = true;
         } else if (option->bit == kBailOption) {
             o.bail = true;
+        } else if (option->bit == kEncodingOption) {
+            if (i + 1 == args.size())
+                return Wrong("--encoding 后面缺少编码（utf-8、gbk、utf-16le、utf-16be）");
+            o.encoding = ScriptEncodingNamed(args[++i]);
+            if (!o.encoding)
+                return Wrong("未知的编码：", args[i] + u"（可用 utf-8、gbk、utf-16le、utf-16be）");
         } else if (o.db) {
             return Wrong("--db 只能给一次：", *o.db + (i + 1 < args.size() ? u" 和 " + args[i + 1]
                                                                         : std::u16string()));

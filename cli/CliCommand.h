@@ -7,6 +7,7 @@
 
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "ScriptEncoding.h"
 
 #include <iosfwd>
 #include <optional>
@@ -30,6 +31,7 @@ struct Invocation {
     bool create = false;
     bool dryRun = false;
     bool bail = false;  // run: end at the first failing statement
+    std::optional<ScriptEncoding> encoding;  // --encoding: how the script file is read
     std::vector<std::u16string> operands;
 };
 
@@ -82,6 +84,7 @@ enum CliOption : unsigned {
     kCreateOption = 2,
     kDryRunOption = 4,
     kBailOption = 8,
+    kEncodingOption = 16,
 };
 
 struct CliCommand {

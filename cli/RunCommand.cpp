@@ -94,14 +94,39 @@ private:
     std::string m_bytes;
 };
 
-// The script as UTF-8, the form the command line runs it in.
-std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file)
+// Bytes that could not be read, said on standard error; run refuses such a
+// file unless --encoding said how to read it: a guess would store other
+// text than was meant.
+bool SayUnread(CliContext& c, const std::u16string& file, const UnreadBytes& unread,
+               ScriptEncoding encoding, bool refuse)
 {
+    if (unread.count == 0)
+        return true;
+    const std::u16string said = file + u"：" + UnreadBytesText(unread, encoding);
+    if (!refuse) {
+        c.err << ToUtf8(said) << '\n';
+        return true;
+    }
+    c.fail("脚本未执行：文件的编码无法确定。",
+           said + u"\n请用 --encoding utf-8|gbk|utf-16le|utf-16be 指明文件的编码。");
+    return false;
+}
+
+// The script as UTF-8, the form the command line runs it in. `refuse`: a
+// file with bytes that could not be read is not given without --encoding.
+std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file, bool refuse)
+{
+    const std::optional<ScriptEncoding> told = c.asked.encoding;
     if (file == u"-") {
         std::optional<std::string> text = ReadAll(c.in);
         if (!text) {
             c.fail("加载文件失败！", u"无法读取标准输入");
             return std::nullopt;
+        }
+        if (told) {
+            const DecodedScript decoded = DecodeScript(*text, told);
+            SayUnread(c, u"标准输入", decoded.unread, *told, false);
+            return ToUtf8(decoded.text);
         }
         // Guessing what other bytes meant would run a different script.
         if (const size_t bad = FirstInvalidUtf8(*text); bad != std::string::npos) {
@@ -116,15 +141,17 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file)
             text->erase(0, 3);
         return text;
     }
-    LoadedScript loaded = LoadScriptFile(file);
+    LoadedScript loaded = LoadScriptFile(file, told);
     switch (loaded.status) {
     case LoadStatus::Loaded:
+        if (!SayUnread(c, file, loaded.unread, loaded.encoding, refuse && !told))
+            return std::nullopt;
         return ToUtf8(loaded.text);
     case LoadStatus::Missing:
         c.fail("加载文件不存在！", file);
         break;
     case LoadStatus::Unreadable:
-        c.fail("加载文件失败！", file);
+        c.fail("加载文件失败！", file + u"：" + loaded.reason);
         break;
     }
     return std::nullopt;
@@ -135,7 +162,7 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file)
 int RunCommand(CliContext& c)
 {
     // The script first: a missing file must not create the database.
-    std::optional<std::string> script = LoadScript(c, c.asked.operands[0]);
+    std::optional<std::string> script = LoadScript(c, c.asked.operands[0], true);
     if (!script)
         return kFailed;
     // Ctrl+C while the script was typed at a console: none of it runs.
@@ -176,7 +203,7 @@ int RunCommand(CliContext& c)
 
 int LoadCommand(CliContext& c)
 {
-    const std::optional<std::string> script = LoadScript(c, c.asked.operands[0]);
+    const std::optional<std::string> script = LoadScript(c, c.asked.operands[0], false);
     if (!script)
         return kFailed;
     // Standard input, taken as it stands, gets the editor's lines as a file does.

@@ -1,5 +1,6 @@
 #include "ScriptFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
@@ -11,43 +12,85 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole file, or nothing if it cannot be opened or read to its end.
-std::optional<std::string> readAll(const fs::path& file)
+// Why the file could not be read, as the user is told it.
+std::u16string readFailure(int error)
 {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+#ifdef _WIN32
+        return u"没有读取权限，或文件正被其他程序独占";
+#else
+        return u"没有读取权限";
+#endif
+    case EISDIR:
+        return u"这是文件夹，不是文件";
+    case EIO:
+        return u"读取时发生输入输出错误";
+    case ENAMETOOLONG:
+        return u"路径过长";
+    case EMFILE:
+    case ENFILE:
+        return u"打开的文件过多";
+    default:
+        break;
+    }
+    const std::string code = std::to_string(error);
+    return u"无法读取（错误号 " + std::u16string(code.begin(), code.end()) + u"）";
+}
+
+// The whole file, or nothing if it cannot be opened or read to its end,
+// with the reason in `reason`.
+std::optional<std::string> readAll(const fs::path& file, std::u16string* reason = nullptr)
+{
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        if (reason)
+            *reason = readFailure(error);
+        return std::nullopt;
+    };
+    std::error_code ec;
+    if (fs::is_directory(file, ec))
+        return fail(EISDIR);
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open())
-        return std::nullopt;
+        return fail(errno != 0 ? errno : EACCES);
     std::string bytes;
-    std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (!ec)
         bytes.reserve(static_cast<size_t>(size));
     std::vector<char> buffer(size_t(1) << 20);
+    errno = 0;
     while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
         bytes.append(buffer.data(), static_cast<size_t>(in.gcount()));
     // Only the end of the file may stop the loop; a read error (a folder on
     // Linux opens but cannot be read) sets badbit.
     if (in.bad() || !in.eof())
-        return std::nullopt;
+        return fail(errno != 0 ? errno : EIO);
     return bytes;
 }
 
 }  // namespace
 
-LoadedScript LoadScriptFile(const std::u16string& path)
+LoadedScript LoadScriptFile(const std::u16string& path, std::optional<ScriptEncoding> told)
 {
     const fs::path file(path);
     std::error_code ec;
     if (fs::status(file, ec).type() == fs::file_type::not_found)
-        return {LoadStatus::Missing, {}};
-    std::optional<std::string> bytes = readAll(file);
+        return {LoadStatus::Missing, {}, {}, {}, {}};
+    LoadedScript loaded;
+    std::optional<std::string> bytes = readAll(file, &loaded.reason);
     if (!bytes)
-        return {LoadStatus::Unreadable, {}};
-    std::u16string decoded = DecodeScriptBytes(*bytes);
+        return loaded;
+    DecodedScript decoded = DecodeScript(*bytes, told);
     // A large script is held three times over otherwise: bytes, decoded
     // text and editor text.
     bytes.reset();
-    return {LoadStatus::Loaded, RewriteScriptLines(decoded)};
+    loaded.status = LoadStatus::Loaded;
+    loaded.text = RewriteScriptLines(decoded.text);
+    loaded.encoding = decoded.detected.encoding;
+    loaded.unread = decoded.unread;
+    return loaded;
 }
 
 // --- Saving ----------------------------------------------------------------
@@ -114,7 +157,40 @@ struct ExistingFile {
     bool exists = false;
     DetectedEncoding detected;
     std::optional<std::uintmax_t> size;
+    // What the appended text needs first so that it starts a line: nothing
+    // after an LF or at the start, an LF after a CR, else CR LF.
+    std::u16string_view lineStart;
 };
+
+// The last code unit of the text after the mark; a UTF-16 file cut off
+// after an odd byte ends in the unit that byte and the added 0 make.
+char16_t lastUnit(std::string_view bytes, const DetectedEncoding& detected)
+{
+    const std::string_view text = bytes.substr(detected.markSize);
+    if (text.empty())
+        return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    switch (detected.encoding) {
+    case ScriptEncoding::Utf16LE:
+        return text.size() % 2 ? byte(text.size() - 1)
+                               : static_cast<char16_t>(byte(text.size() - 2) | (byte(text.size() - 1) << 8));
+    case ScriptEncoding::Utf16BE:
+        return text.size() % 2 ? static_cast<char16_t>(byte(text.size() - 1) << 8)
+                               : static_cast<char16_t>((byte(text.size() - 2) << 8) | byte(text.size() - 1));
+    case ScriptEncoding::Utf8:
+    case ScriptEncoding::Cp936:
+        break;
+    }
+    // An LF or CR byte is never part of a longer character in these.
+    return byte(text.size() - 1);
+}
+
+std::u16string_view lineStartAfter(char16_t last, bool empty)
+{
+    if (empty || last == u'\n')
+        return {};
+    return last == u'\r' ? u"\n" : u"\r\n";
+}
 
 ExistingFile examine(const fs::path& file)
 {
@@ -127,8 +203,11 @@ ExistingFile examine(const fs::path& file)
     const std::uintmax_t size = fs::file_size(file, ec);
     if (!ec)
         existing.size = size;
-    if (const std::optional<std::string> bytes = readAll(file))
+    if (const std::optional<std::string> bytes = readAll(file)) {
         existing.detected = DetectScriptEncoding(*bytes);
+        existing.lineStart = lineStartAfter(lastUnit(*bytes, existing.detected),
+                                            bytes->size() <= existing.detected.markSize);
+    }
     return existing;
 }
 
@@ -137,16 +216,31 @@ bool isUtf16(ScriptEncoding encoding)
     return encoding == ScriptEncoding::Utf16LE || encoding == ScriptEncoding::Utf16BE;
 }
 
+// Unencodable, with the character named when asked.
+SaveStatus refuse(std::u16string_view editorText, ScriptEncoding encoding, SaveRefusal* refusal)
+{
+    if (refusal) {
+        refusal->encoding = encoding;
+        if (const std::optional<Unencodable> lacking = FirstUnencodable(editorText, encoding))
+            refusal->lacking = *lacking;
+    }
+    return SaveStatus::Unencodable;
+}
+
 }  // namespace
 
-SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view editorText)
+SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view editorText,
+                            SaveRefusal* refusal)
 {
     const fs::path file(path);
     const ExistingFile existing = examine(file);
     const ScriptEncoding encoding = existing.detected.encoding;
     std::optional<std::string> bytes = EncodeScriptForSave(editorText, encoding);
     if (!bytes)
-        return SaveStatus::Unencodable;
+        return refuse(editorText, encoding, refusal);
+    // After a last line without its line end the text would join that line.
+    if (!existing.lineStart.empty())
+        bytes->insert(0, *EncodeScriptText(existing.lineStart, encoding));
     // A UTF-16 file cut off after an odd byte: the appended text must start
     // on a whole code unit to be read back.
     if (isUtf16(encoding) && existing.size && *existing.size % 2 != 0)
@@ -182,14 +276,15 @@ fs::path besideName(const fs::path& file)
 
 }  // namespace
 
-SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view editorText)
+SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view editorText,
+                             SaveRefusal* refusal)
 {
     const fs::path file(path);
     const ExistingFile existing = examine(file);
     const ScriptEncoding encoding = existing.detected.encoding;
     const std::optional<std::string> text = EncodeScriptForSave(editorText, encoding);
     if (!text)
-        return SaveStatus::Unencodable;
+        return refuse(editorText, encoding, refusal);
     // A file that cannot be written to (a folder, held open, read-only)
     // stays as it is, as an append would leave it.
     if (existing.exists && !std::ofstream(file, std::ios::binary | std::ios::app).is_open())

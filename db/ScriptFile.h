@@ -25,9 +25,14 @@ std::u16string RewriteScriptLines(std::u16string_view text);
 enum class LoadStatus { Loaded, Missing, Unreadable };
 struct LoadedScript {
     LoadStatus status = LoadStatus::Unreadable;
-    std::u16string text;  // the editor text when Loaded
+    std::u16string text;    // the editor text when Loaded
+    std::u16string reason;  // why it is Unreadable: a folder, no permission, an I/O error
+    ScriptEncoding encoding = ScriptEncoding::Cp936;  // how it was read
+    UnreadBytes unread;     // the bytes shown as U+FFFD (UnreadBytesText)
 };
-LoadedScript LoadScriptFile(const std::u16string& path);
+// With `told`, the file is read in that encoding, whatever its bytes.
+LoadedScript LoadScriptFile(const std::u16string& path,
+                            std::optional<ScriptEncoding> told = std::nullopt);
 
 // --- Saving ----------------------------------------------------------------
 
@@ -47,13 +52,24 @@ enum class SaveStatus {
     WriteFailed,  // writing failed: the file is as it was before
     Unencodable,  // a character has no form in the file's encoding: nothing written
 };
+// What a save refused: the first character the file's encoding lacks.
+struct SaveRefusal {
+    Unencodable lacking;
+    ScriptEncoding encoding = ScriptEncoding::Cp936;
+};
+
 // Appends to the file at `path` as it stands (apply ScriptSavePath first),
 // in the file's own encoding (UTF-16 in its byte order, UTF-8, else code
-// page 936), creating it in code page 936 when missing.
-SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view editorText);
+// page 936), creating it in code page 936 when missing. The text starts on
+// a line of its own: after a last line without its line end, a CR LF comes
+// first (an LF alone after a CR). When Unencodable, `refusal` (if given)
+// names the character.
+SaveStatus AppendScriptFile(const std::u16string& path, std::u16string_view editorText,
+                            SaveRefusal* refusal = nullptr);
 
 // Replaces the content of the file at `path` with the editor text, in the
 // file's own encoding with its mark (code page 936 for a new file): a new
 // file is written beside it and then put in its place, so that a failure
 // leaves the old file whole.
-SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view editorText);
+SaveStatus ReplaceScriptFile(const std::u16string& path, std::u16string_view editorText,
+                             SaveRefusal* refusal = nullptr);

@@ -12,7 +12,7 @@ const char16_t kLineEnd[] = u"\r\n";
 std::u16string_view trimEnd(std::u16string_view text)
 {
     size_t end = text.size();
-    while (end > 0 && IsSqlSpace(text[end - 1]))
+    while (end > 0 && IsEngineBlank(text[end - 1]))
         --end;
     return text.substr(0, end);
 }
@@ -20,7 +20,7 @@ std::u16string_view trimEnd(std::u16string_view text)
 std::u16string_view trimStart(std::u16string_view text)
 {
     size_t begin = 0;
-    while (begin < text.size() && IsSqlSpace(text[begin]))
+    while (begin < text.size() && IsEngineBlank(text[begin]))
         ++begin;
     return text.substr(begin);
 }
@@ -60,8 +60,8 @@ void EditorText::line(size_t begin, size_t end, size_t next)
     while ((semicolon = m_statements.scan(end)) != StatementScanner::npos) {
         const std::u16string_view piece = m_text.substr(pieceStart, semicolon - pieceStart);
         const std::u16string_view statement = pieceStart == begin && begun
-                                                  ? (inside ? trimEnd(piece) : TrimSpaceView(piece))
-                                                  : TrimSpaceView(piece);
+                                                  ? (inside ? trimEnd(piece) : TrimEngineBlanks(piece))
+                                                  : TrimEngineBlanks(piece);
         // A statement of blanks alone is no statement; the end of one begun
         // earlier keeps its ';' even where nothing precedes it on the line.
         if (!statement.empty() || (pieceStart == begin && begun))
@@ -74,7 +74,7 @@ void EditorText::line(size_t begin, size_t end, size_t next)
     if (pieceStart == begin) {  // no statement ends on the line
         if (!rest.empty() || inside)
             put(rest);
-        m_begun = m_begun || !TrimSpaceView(rest).empty();
+        m_begun = m_begun || !TrimEngineBlanks(rest).empty();
         return;
     }
     // The text after the line's last statement starts the next one.

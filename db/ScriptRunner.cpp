@@ -115,7 +115,7 @@ size_t countRest(BasicStatementSplitter<Char>& statements)
     std::basic_string_view<Char> piece;
     size_t count = 0;
     while (statements.next(piece))
-        if (!TrimSpaceView(piece).empty())
+        if (!TrimEngineBlanks(piece).empty())
             ++count;
     return count;
 }
@@ -181,10 +181,15 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
     std::basic_string_view<Char> piece;
     size_t number = 0;
     while (statements.next(piece)) {
-        m_statement.assign(TrimSpaceView(piece));
-        m_statement += Char(';');
-        if (m_statement.size() == 1)
+        m_statement.assign(TrimEngineBlanks(piece));
+        if (m_statement.empty())
             continue;
+        // Unfinished text at the end gets its ';' only where that finishes
+        // it; otherwise it runs as it stands, so that the engine's own
+        // message ("incomplete input", an open quote) names what is wrong.
+        if (statements.endedAtSemicolon() ||
+            SemicolonCompletes(std::basic_string_view<Char>(m_statement)))
+            m_statement += Char(';');
         // A stop is heard between statements; the one running is interrupted.
         if (m_db.isInterrupted()) {
             appendStopLine(1 + countRest(statements), rollBackAfterStop());

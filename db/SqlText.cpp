@@ -77,9 +77,41 @@ std::u16string TrimSpace(std::u16string_view text)
     return std::u16string(TrimSpaceView(text));
 }
 
+bool IsEngineBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
+namespace {
+
+template <class Char>
+std::basic_string_view<Char> trimEngineBlanks(std::basic_string_view<Char> text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsEngineBlank(static_cast<char16_t>(text[begin])))
+        ++begin;
+    while (end > begin && IsEngineBlank(static_cast<char16_t>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::u16string_view TrimEngineBlanks(std::u16string_view text)
+{
+    return trimEngineBlanks(text);
+}
+
+// The blanks are ASCII: no byte of a longer UTF-8 character is one.
+std::string_view TrimEngineBlanks(std::string_view utf8)
+{
+    return trimEngineBlanks(utf8);
+}
+
 std::u16string FormStatement(std::u16string_view piece)
 {
-    return TrimSpace(piece) + u';';
+    return std::u16string(TrimEngineBlanks(piece)) + u';';
 }
 
 std::u16string QuoteText(std::u16string_view text)

@@ -6,15 +6,22 @@
 #include <string>
 #include <string_view>
 
-// Unicode white space (what the runner and the loader trim).
+// Unicode white space (what may surround a date text).
 bool IsSqlSpace(char16_t c);
 std::u16string TrimSpace(std::u16string_view text);
 std::u16string_view TrimSpaceView(std::u16string_view text);
 // The same for UTF-8 text (a byte that is not UTF-8 is no white space).
 std::string_view TrimSpaceView(std::string_view utf8);
 
-// One statement from the text before a ';': without its surrounding white
-// space, ending in the ';' (so white space alone gives ";").
+// The engine's own white space: space, tab, LF, FF and CR. Every other
+// blank (U+3000, NBSP, '\v', ...) is a name character to it, so the runner
+// and the loader trim only these at a statement's ends.
+bool IsEngineBlank(char16_t c);
+std::u16string_view TrimEngineBlanks(std::u16string_view text);
+std::string_view TrimEngineBlanks(std::string_view utf8);
+
+// One statement from the text before a ';': without the engine's blanks
+// around it, ending in the ';' (so blanks alone give ";").
 std::u16string FormStatement(std::u16string_view piece);
 
 // A text to put between single quotes in a statement: every ' doubled.

@@ -96,6 +96,12 @@ bool BasicStatementScanner<Char>::insideText() const
            m_state == State::Trigger || m_state == State::Semi || m_state == State::End;
 }
 
+template <class Char>
+bool BasicStatementScanner<Char>::semicolonWouldComplete() const
+{
+    return m_mode == Mode::Code && m_state != State::Trigger && m_state != State::Semi;
+}
+
 // Inside a comment or quote: on to its end, or to the limit. A comment or
 // quote is one token to the engine, a line comment with its line end. Only
 // the text before the limit is searched, so that a long comment read line

@@ -32,6 +32,11 @@ public:
     // trigger from its TRIGGER on, or after a NUL.
     bool insideText() const;
 
+    // Whether a ';' added where the scan stands would complete the
+    // statement: not inside a comment, a quote or a trigger's body, nor
+    // after a NUL.
+    bool semicolonWouldComplete() const;
+
     // The engine's states between tokens (its names).
     enum class State : std::uint8_t { Invalid, Start, Normal, Explain, Create, Trigger, Semi, End };
 
@@ -65,12 +70,28 @@ public:
     // False when every piece has been given.
     bool next(View& piece);
 
+    // Whether the piece given last ended at a ';' that completes it; false
+    // for the rest of the script after the last such ';'.
+    bool endedAtSemicolon() const { return !m_done; }
+
 private:
     View m_script;
     BasicStatementScanner<Char> m_scanner;
     size_t m_start = 0;
     bool m_done = false;
 };
+
+// Whether one ';' added at the end of the text would complete it (as
+// sqlite3_complete would then say): not where it would fall inside a
+// comment, a quote or a trigger's body, nor after a NUL.
+template <class Char>
+bool SemicolonCompletes(std::basic_string_view<Char> text)
+{
+    BasicStatementScanner<Char> scanner(text);
+    while (scanner.scan(text.size()) != BasicStatementScanner<Char>::npos) {
+    }
+    return scanner.semicolonWouldComplete();
+}
 
 using StatementScanner = BasicStatementScanner<char16_t>;
 using StatementSplitter = BasicStatementSplitter<char16_t>;

@@ -60,13 +60,14 @@ protected:
 TEST_F(AcctMgrCliTest, RunLoadsTheFileAsTheWindowDoesAndPrintsTheReport)
 {
     // Code page 936, two statements on a line, a remark after the last ';'
-    // (it is kept, and runs as a statement of its own, as in the editor).
+    // (it is kept, and runs as a statement of its own, as in the editor:
+    // without a ';', which would end inside it).
     WriteBytes(dir.file("a.sql"), "insert into t values(2, '\xD2\xD2');select b from t; -- end\r\n");
     const Outcome r = Cli({u"run", u"--db", db16(), file16("a.sql")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "insert into t values(2, '乙'); 执行成功。\r\n"
                      "select b from t; 执行成功。\r\nb \r\n甲 \r\n乙 \r\n"
-                     "-- end; 执行成功。\r\n");
+                     "-- end 执行成功。\r\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -380,6 +381,57 @@ TEST_F(AcctMgrCliTest, LoadPrintsTheEditorText)
     const Outcome r = Cli({u"load", file16("none.sql")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("加载文件不存在！\n", 0), 0u);
+}
+
+TEST_F(AcctMgrCliTest, AFileWithBytesThatCannotBeReadIsSaidAndRunOnlyWhenToldTheEncoding)
+{
+    // UTF-8 with one Latin-1 byte in a comment: read as UTF-8, the byte as
+    // U+FFFD, never the whole file as code page 936.
+    WriteBytes(dir.file("s.sql"), "insert into t values(5, '\xE5\xBC\xA0\xE4\xB8\x89');\r\n-- caf\xE9\r\n");
+    const std::string file = ToUtf8(file16("s.sql"));
+    const std::string said = file + "：第 2 行第 7 个字节（0xE9）无法按 UTF-8 读取，已显示为 U+FFFD。\n";
+    Outcome r = Cli({u"load", file16("s.sql")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "insert into t values(5, '张三');\r\n-- caf\xEF\xBF\xBD\r\n");
+    EXPECT_EQ(r.err, said);
+
+    const std::string before = RowsOfT(db16());
+    r = Cli({u"run", u"--db", db16(), file16("s.sql")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "脚本未执行：文件的编码无法确定。\n" + said.substr(0, said.size() - 1) +
+                         "\n请用 --encoding utf-8|gbk|utf-16le|utf-16be 指明文件的编码。\n");
+    EXPECT_EQ(RowsOfT(db16()), before);
+
+    r = Cli({u"run", u"--encoding", u"utf-8", u"--db", db16(), file16("s.sql")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, said);
+    EXPECT_NE(RowsOfT(db16()).find("5 张三"), std::string::npos);
+
+    // Told GBK, the same bytes are GBK (a file that was meant so).
+    WriteBytes(dir.file("g.sql"), "select '\xD5\xC5\xC8\xFD';\r\n");
+    r = Cli({u"load", u"--encoding", u"gbk", file16("g.sql")});
+    EXPECT_EQ(r.out, "select '张三';\r\n");
+    EXPECT_EQ(r.err, "");
+    r = Cli({u"run", u"--encoding", u"utf-16le", u"--db", db16(), u"-"}, "s\0e\0l\0e\0c\0t\0 \0\x31\0"s);
+    EXPECT_EQ(r.out, "select 1; 执行成功。\r\n1 \r\n1 \r\n");
+
+    r = Cli({u"load", u"--encoding", u"latin1", file16("g.sql")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("未知的编码：latin1（可用 utf-8、gbk、utf-16le、utf-16be）\n", 0), 0u) << r.err;
+    r = Cli({u"load", file16("g.sql"), u"--encoding"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("--encoding 后面缺少编码", 0), 0u) << r.err;
+}
+
+TEST_F(AcctMgrCliTest, AFailedLoadNamesTheReason)
+{
+    std::filesystem::create_directory(dir.file("folder.sql"));
+    for (const char16_t* command : {u"load", u"run"}) {
+        const Outcome r = Cli({command, file16("folder.sql")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "加载文件失败！\n" + ToUtf8(file16("folder.sql")) + "：这是文件夹，不是文件\n");
+    }
 }
 
 TEST_F(AcctMgrCliTest, VerifyAndShrink)

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <optional>
 #include <string>
 
@@ -106,17 +109,17 @@ TEST(ScriptBytes, MarkChoosesUtf16ElseCodePage936)
     const DecodeCase cases[] = {
         {"FF FE", std::string("\xFF\xFE" "a\0\x2D\x4E", 6), u"a中"},
         {"FE FF, big-endian", std::string("\xFE\xFF" "\0a\x4E\x2D", 6), u"a中"},
-        {"FE FF with an odd last byte", std::string("\xFE\xFF" "\0a\x4E", 5), u"a"},
+        {"FE FF with an odd last byte", std::string("\xFE\xFF" "\0a\x4E", 5), u"a\uFFFD"},
         {"UTF-8 mark, removed", "\xEF\xBB\xBF" "select '\xE7\x8E\xB0\xE9\x87\x91';", u"select '现金';"},
         {"UTF-8 mark before ASCII", "\xEF\xBB\xBF" "CREATE TABLE t(a);", u"CREATE TABLE t(a);"},
         {"UTF-8 mark, a bad byte after it", "\xEF\xBB\xBF" "a\xFF", u"a\uFFFD"},
         {"UTF-8 without a mark", "select '\xE7\x8E\xB0\xE9\x87\x91';", u"select '现金';"},
         {"UTF-8 beyond the BMP", "'\xF0\x9F\x98\x80'", u"'\U0001F600'"},
         {"code page 936 that is no UTF-8", "select '\xCF\xD6\xBD\xF0';", u"select '现金';"},
-        {"UTF-8 but one byte: code page 936", "'\xE7\x8E\xB0' \xD6\xD0", u"'\u941C\uFFFD' 中"},
+        {"UTF-8 but two bytes, and no code page 936 either", "'\xE7\x8E\xB0' \xD6", u"'现' \uFFFD"},
         {"an overlong form is no UTF-8", "\xC0\xAF", u"\u8721"},
         {"an encoded surrogate is no UTF-8", "\xED\xA0\x80", u"\u980E€"},
-        {"UTF-16 with an odd last byte", std::string("\xFF\xFE" "a\0b", 5), u"a"},
+        {"UTF-16 with an odd last byte", std::string("\xFF\xFE" "a\0b", 5), u"a\uFFFD"},
         {"only the mark", "\xFF\xFE", u""},
         {"no mark", kChinese936 + ";", u"中文;"},
         {"mark only at the start counts", "a\xFF\xFE", u"a\uFFFD\uFFFD"},
@@ -127,6 +130,125 @@ TEST(ScriptBytes, MarkChoosesUtf16ElseCodePage936)
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeScriptBytes(c.bytes), c.text);
+    }
+}
+
+TEST(ScriptBytes, UnmarkedEncodingRule)
+{
+    // The rule alone: the UTF-8 tally (bytes of well-formed characters
+    // beyond ASCII, bytes that start none) and whether the bytes are
+    // well-formed code page 936.
+    const struct {
+        size_t good, bad;
+        bool cp936;
+        ScriptEncoding chosen;
+    } cases[] = {
+        {0, 0, true, ScriptEncoding::Cp936},    // ASCII
+        {6, 0, true, ScriptEncoding::Utf8},     // well-formed UTF-8, also when GBK reads it
+        {6, 0, false, ScriptEncoding::Utf8},
+        {0, 1, false, ScriptEncoding::Utf8},    // valid in neither
+        {40, 7, false, ScriptEncoding::Utf8},
+        {19, 1, true, ScriptEncoding::Utf8},    // one bad byte in twenty beyond ASCII
+        {38, 2, true, ScriptEncoding::Utf8},
+        {18, 1, true, ScriptEncoding::Cp936},   // more than that: code page 936
+        {0, 1, true, ScriptEncoding::Cp936},
+        {4, 6, true, ScriptEncoding::Cp936},    // how GBK Chinese reads as UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.good << " good, " << c.bad << " bad, cp936 " << c.cp936);
+        EXPECT_EQ(ChooseUnmarkedEncoding({c.good, c.bad}, c.cp936), c.chosen);
+    }
+}
+
+TEST(ScriptBytes, GbkStaysGbkAndAStrayByteNeverMakesUtf8Gbk)
+{
+    // Chinese in code page 936: most of its pairs start no UTF-8 character.
+    const std::string gbk = "insert into \xBF\xCD\xBB\xA7(\xC3\xFB\xB3\xC6) values('\xD5\xC5\xC8\xFD');\r\n"
+                            "-- \xCF\xFA\xCA\xDB\xB5\xA5\xBE\xDD\r\n"
+                            "update SaleBills set \xB1\xB8\xD7\xA2='\xCF\xD6\xBD\xF0\xCA\xD5\xBF\xEE';\r\n";
+    const DecodedScript fromGbk = DecodeScript(gbk);
+    EXPECT_EQ(fromGbk.detected.encoding, ScriptEncoding::Cp936);
+    EXPECT_EQ(fromGbk.text, u"insert into 客户(名称) values('张三');\r\n-- 销售单据\r\n"
+                            u"update SaleBills set 备注='现金收款';\r\n");
+    EXPECT_EQ(fromGbk.unread.count, 0u);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+        size_t count, line, column;
+        unsigned value;
+    } cases[] = {
+        {"a Latin-1 byte in a comment: valid in neither",
+         "select '\xE5\xBC\xA0\xE4\xB8\x89';\n-- caf\xE9\nselect 2;", u"select '张三';\n-- caf\uFFFD\nselect 2;",
+         1, 2, 7, 0xE9},
+        {"a stray byte that code page 936 would pair: still UTF-8",
+         "-- \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE9\xE5\xBC\xA0\xE4\xB8\x89\nselect '\xE5\xBC\xA0\xE4\xB8\x89';\n",
+         u"-- 备注：\uFFFD张三\nselect '张三';\n", 1, 1, 13, 0xE9},
+        {"code page 936 with a bad byte: valid in neither", "select '\xD5\xC5';\r\nselect '\xFF';",
+         u"select '\uFFFD\uFFFD';\r\nselect '\uFFFD';", 3, 1, 9, 0xD5},
+        {"UTF-8 mark, bad bytes after it", "\xEF\xBB\xBF" "a\r\nb\xFF\xFE", u"a\r\nb\uFFFD\uFFFD", 2, 2, 2, 0xFF},
+        {"UTF-16 cut off after an odd byte", std::string("\xFF\xFE" "a\0\n\0b\0c", 9), u"a\nb\uFFFD", 1, 2, 3, 0x63},
+        {"UTF-16BE cut off", std::string("\xFE\xFF" "\0a\x4E", 5), u"a\uFFFD", 1, 1, 3, 0x4E},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedScript decoded = DecodeScript(c.bytes);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_EQ(decoded.unread.count, c.count);
+        EXPECT_EQ(decoded.unread.line, c.line);
+        EXPECT_EQ(decoded.unread.column, c.column);
+        EXPECT_EQ(decoded.unread.value, c.value);
+    }
+    EXPECT_EQ(UnreadBytesText(DecodeScript(cases[0].bytes).unread, ScriptEncoding::Utf8),
+              u"第 2 行第 7 个字节（0xE9）无法按 UTF-8 读取，已显示为 U+FFFD。");
+    EXPECT_EQ(UnreadBytesText(DecodeScript(cases[2].bytes).unread, ScriptEncoding::Utf8),
+              u"第 1 行第 9 个字节（0xD5）无法按 UTF-8 读取，已显示为 U+FFFD（共 3 个字节无法读取）。");
+    EXPECT_EQ(UnreadBytesText(UnreadBytes{}, ScriptEncoding::Utf8), u"");
+}
+
+TEST(ScriptBytes, AToldEncodingDecidesAndSkipsOnlyItsOwnMark)
+{
+    const std::string gbkWithBadByte = "select '\xD5\xC5';\r\nselect '\xFF';";
+    const DecodedScript gbk = DecodeScript(gbkWithBadByte, ScriptEncoding::Cp936);
+    EXPECT_EQ(gbk.text, u"select '张';\r\nselect '\uFFFD';");
+    EXPECT_EQ(gbk.unread.count, 1u);
+    EXPECT_EQ(gbk.unread.line, 2u);
+    EXPECT_EQ(gbk.unread.column, 9u);
+    EXPECT_EQ(UnreadBytesText(gbk.unread, ScriptEncoding::Cp936),
+              u"第 2 行第 9 个字节（0xFF）无法按 GBK 读取，已显示为 U+FFFD。");
+
+    EXPECT_EQ(DecodeScript("\xEF\xBB\xBF" "a", ScriptEncoding::Utf8).text, u"a");
+    EXPECT_EQ(DecodeScript(std::string("\xFF\xFE" "a\0", 4), ScriptEncoding::Utf16LE).text, u"a");
+    EXPECT_EQ(DecodeScript(std::string("a\0b\0", 4), ScriptEncoding::Utf16LE).text, u"ab");
+    EXPECT_EQ(DecodeScript(std::string("\0a", 2), ScriptEncoding::Utf16BE).text, u"a");
+    EXPECT_EQ(DecodeScript("\xD6\xD0", ScriptEncoding::Utf8).text, u"\uFFFD\uFFFD");
+
+    EXPECT_EQ(ScriptEncodingNamed(u"utf-8"), ScriptEncoding::Utf8);
+    EXPECT_EQ(ScriptEncodingNamed(u"GBK"), ScriptEncoding::Cp936);
+    EXPECT_EQ(ScriptEncodingNamed(u"utf-16le"), ScriptEncoding::Utf16LE);
+    EXPECT_EQ(ScriptEncodingNamed(u"UTF-16BE"), ScriptEncoding::Utf16BE);
+    EXPECT_EQ(ScriptEncodingNamed(u"latin1"), std::nullopt);
+}
+
+TEST(ScriptBytes, TheFirstCharacterAnEncodingLacksIsNamedWithItsLine)
+{
+    const struct {
+        std::u16string text;
+        ScriptEncoding encoding;
+        std::u16string said;  // empty: the encoding holds it all
+    } cases[] = {
+        {u"select 1;\r\nselect '\U0001F600';", ScriptEncoding::Cp936,
+         u"第 2 行的字符“\U0001F600”（U+1F600）无法以 GBK 保存。"},
+        {u"a\nb\rc\r\n'\uFFFD'", ScriptEncoding::Cp936, u"第 4 行的字符“\uFFFD”（U+FFFD）无法以 GBK 保存。"},
+        {u"x" + unit(0xD800) + u"y", ScriptEncoding::Utf8, u"第 1 行的字符（U+D800）无法以 UTF-8 保存。"},
+        {u"select '中文';", ScriptEncoding::Cp936, u""},
+        {u"x" + unit(0xD800), ScriptEncoding::Utf16LE, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const std::optional<Unencodable> lacking = FirstUnencodable(c.text, c.encoding);
+        EXPECT_EQ(lacking ? UnencodableText(*lacking, c.encoding) : u"", c.said);
     }
 }
 
@@ -144,7 +266,10 @@ TEST(RewriteScriptLines, EveryStatementEndingOnALineGetsALineOfItsOwn)
         {"two statements on a line",
          u"insert into t values('中文');insert into t values(2);\n",
          u"insert into t values('中文');\r\ninsert into t values(2);\r\n"},
-        {"statements trimmed, also before their ';'", u"  a ;\u3000b;\t\n", u"a;\r\nb;\r\n"},
+        {"statements trimmed, also before their ';'", u"  a ;\tb;\f\n", u"a;\r\nb;\r\n"},
+        // Other blanks are name characters to the engine: they stay.
+        {"only the engine's blanks trimmed", u"drop table 客户\u3000;\u00A0b;\u3000\n",
+         u"drop table 客户\u3000;\r\n\u00A0b;\r\n\u3000\r\n"},
         {"empty statements dropped", u"a;;b; ;\n", u"a;\r\nb;\r\n"},
         {"empty lines dropped", u"a;\n\n\nb;\n", u"a;\r\nb;\r\n"},
         {"';'-only and blank-plus-';' lines dropped", u";\n  ;\n\t; \n", u""},
@@ -306,6 +431,39 @@ TEST(LoadScriptFile, MissingAndUnreadableAreTold)
     EXPECT_EQ(empty.text, u"");
 }
 
+TEST(LoadScriptFile, TheReasonForAFailedLoadIsNamed)
+{
+    TempDir dir;
+    fs::create_directory(dir.file("folder.sql"));
+    EXPECT_EQ(LoadScriptFile(dir.file("folder.sql").u16string()).reason, u"这是文件夹，不是文件");
+#ifndef _WIN32
+    if (::geteuid() != 0) {  // root reads any file
+        WriteBytes(dir.file("locked.sql"), "select 1;");
+        fs::permissions(dir.file("locked.sql"), fs::perms::none);
+        const LoadedScript locked = LoadScriptFile(dir.file("locked.sql").u16string());
+        EXPECT_EQ(locked.status, LoadStatus::Unreadable);
+        EXPECT_EQ(locked.reason, u"没有读取权限");
+    }
+#endif
+}
+
+TEST(LoadScriptFile, UnreadBytesAreToldAndAToldEncodingIsUsed)
+{
+    TempDir dir;
+    const fs::path file = dir.file("stray.sql");
+    WriteBytes(file, "insert into t values('\xE5\xBC\xA0\xE4\xB8\x89');\r\n-- caf\xE9\r\n");
+    const LoadedScript loaded = LoadScriptFile(file.u16string());
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.encoding, ScriptEncoding::Utf8);
+    EXPECT_EQ(loaded.text, u"insert into t values('张三');\r\n-- caf\uFFFD\r\n");
+    EXPECT_EQ(UnreadBytesText(loaded.unread, loaded.encoding),
+              u"第 2 行第 7 个字节（0xE9）无法按 UTF-8 读取，已显示为 U+FFFD。");
+
+    const LoadedScript told = LoadScriptFile(file.u16string(), ScriptEncoding::Cp936);
+    EXPECT_EQ(told.encoding, ScriptEncoding::Cp936);
+    EXPECT_EQ(told.unread.count, 1u);
+}
+
 // --- Saving --------------------------------------------------------------------
 
 TEST(ScriptSavePath, StarsRemovedAndLowerCaseExtensionEnsured)
@@ -359,7 +517,7 @@ TEST(AppendScriptFile, ExistingTextIsKept)
     TempDir dir;
     WriteBytes(dir.file("a.sql"), "old;");
     EXPECT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), u"new;"), SaveStatus::Saved);
-    EXPECT_EQ(ReadBytes(dir.file("a.sql")), "old;new;\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir.file("a.sql")), "old;\r\nnew;\r\n\r\n");
 }
 
 TEST(AppendScriptFile, Utf16FileLoadedThenSavedComesOutInCp936WithoutMark)
@@ -382,19 +540,19 @@ TEST(AppendScriptFile, AnExistingFileIsAppendedToInItsOwnEncoding)
         std::string before;
         std::string appended;
     } cases[] = {
-        {"UTF-16LE, no second mark", std::string("\xFF\xFE" "a\0", 4),
+        {"UTF-16LE, no second mark", std::string("\xFF\xFE" "a\0\n\0", 6),
          std::string("s\0e\0l\0e\0c\0t\0 \0'\0\xB0\x73\xD1\x91'\0;\0\r\0\n\0\r\0\n\0\r\0\n\0", 36)},
-        {"UTF-16BE, no second mark", std::string("\xFE\xFF\0a", 4),
+        {"UTF-16BE, no second mark", std::string("\xFE\xFF\0a\0\n", 6),
          std::string("\0s\0e\0l\0e\0c\0t\0 \0'\x73\xB0\x91\xD1\0'\0;\0\r\0\n\0\r\0\n\0\r\0\n", 36)},
         {"UTF-16 cut off after an odd byte: the text starts on a whole unit",
          std::string("\xFF\xFE" "a", 3),
-         std::string("\0s\0e\0l\0e\0c\0t\0 \0'\0\xB0\x73\xD1\x91'\0;\0\r\0\n\0\r\0\n\0\r\0\n\0", 37)},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a;",
+         std::string("\0\r\0\n\0s\0e\0l\0e\0c\0t\0 \0'\0\xB0\x73\xD1\x91'\0;\0\r\0\n\0\r\0\n\0\r\0\n\0", 41)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a;\n",
          "select '\xE7\x8E\xB0\xE9\x87\x91';\r\n\r\n\r\n"},
-        {"UTF-8 without a mark", "select '\xE5\xA4\x87';",
+        {"UTF-8 without a mark", "select '\xE5\xA4\x87';\r\n",
          "select '\xE7\x8E\xB0\xE9\x87\x91';\r\n\r\n\r\n"},
-        {"code page 936", "select '" + kChinese936 + "';", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
-        {"ASCII is code page 936", "select 1;", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
+        {"code page 936", "select '" + kChinese936 + "';\n", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
+        {"ASCII is code page 936", "select 1;\n", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
         {"an empty file is code page 936", "", "select '\xCF\xD6\xBD\xF0';\r\n\r\n\r\n"},
     };
     for (const auto& c : cases) {
@@ -403,6 +561,38 @@ TEST(AppendScriptFile, AnExistingFileIsAppendedToInItsOwnEncoding)
         WriteBytes(dir.file("a.sql"), c.before);
         EXPECT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), added), SaveStatus::Saved);
         EXPECT_EQ(ReadBytes(dir.file("a.sql")), c.before + c.appended);
+    }
+}
+
+TEST(AppendScriptFile, TheTextStartsOnALineOfItsOwn)
+{
+    // "select 1;\r\n-- 结束" without its last line end, in each encoding;
+    // and a file ending in a lone CR gets the LF that ends its line.
+    const struct {
+        const char* what;
+        std::string before;
+        std::string between;
+    } cases[] = {
+        {"code page 936", "select 1;\r\n-- \xBD\xE1\xCA\xF8", "\r\n"},
+        {"UTF-8", "select 1;\r\n-- \xE7\xBB\x93\xE6\x9D\x9F", "\r\n"},
+        {"UTF-16LE", std::string("\xFF\xFE" "s\0;\0\r\0\n\0-\0-\0\xD3\x7E\x5F\x67", 18), std::string("\r\0\n\0", 4)},
+        {"UTF-16BE", std::string("\xFE\xFF" "\0s\0;\0\r\0\n\0-\0-\x7E\xD3\x67\x5F", 18), std::string("\0\r\0\n", 4)},
+        {"a lone CR at the end", "select 1;\r", "\n"},
+        {"already ended", "select 1;\n", ""},
+        {"only a mark", "\xEF\xBB\xBF", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir.file("a.sql"), c.before);
+        ASSERT_EQ(AppendScriptFile(dir.file("a.sql").u16string(), u"insert into T values(1);"), SaveStatus::Saved);
+        const std::string after = ReadBytes(dir.file("a.sql"));
+        ASSERT_EQ(after.compare(0, c.before.size() + c.between.size(), c.before + c.between), 0)
+            << testing::PrintToString(after);
+        const std::u16string editor = LoadScriptFile(dir.file("a.sql").u16string()).text;
+        const size_t at = editor.find(u"insert into T values(1);\r\n");
+        EXPECT_TRUE(at != std::u16string::npos && (at == 0 || editor[at - 1] == u'\n'))
+            << testing::PrintToString(editor);
     }
 }
 

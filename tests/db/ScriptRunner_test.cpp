@@ -52,7 +52,8 @@ TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
         // No columns: the success line alone.
         {u"pragma foreign_keys = on", u"pragma foreign_keys = on; 执行成功。\r\n"},
         {u"create table u(x)", u"create table u(x); 执行成功。\r\n"},
-        {u"-- only a comment", u"-- only a comment; 执行成功。\r\n"},
+        // A ';' would end inside the comment: it runs as it stands.
+        {u"-- only a comment", u"-- only a comment 执行成功。\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.script));
@@ -231,10 +232,59 @@ TEST_F(RunScriptTest, ASemicolonInsideACommentStringNameOrTriggerDoesNotEndTheSt
 
 TEST_F(RunScriptTest, TextLeftIncompleteAtTheEndRunsAsItStands)
 {
-    EXPECT_EQ(RunScript(db, u"select 1; insert into t values(9, 'a;b"),
-              u"select 1; 执行成功。\r\n1 \r\n1 \r\n"
-              u"insert into t values(9, 'a;b;执行失败。原因：unrecognized token: \"'a;b;\" \r\n");
+    // The ';' is added only where it completes the statement; text that
+    // stays unfinished goes to the engine as it is, and its message says why.
+    const struct {
+        const char16_t* script;
+        const char16_t* report;
+    } cases[] = {
+        {u"select 1; insert into t values(9, 'a;b",
+         u"select 1; 执行成功。\r\n1 \r\n1 \r\n"
+         u"insert into t values(9, 'a;b执行失败。原因：unrecognized token: \"'a;b\" \r\n"},
+        {u"create trigger tr after insert on t begin\r\n  delete from t;\r\n",
+         u"create trigger tr after insert on t begin\r\n  delete from t;执行失败。原因：incomplete input \r\n"},
+        {u"create trigger tr after insert on t begin delete from t; end",
+         u"create trigger tr after insert on t begin delete from t; end; 执行成功。\r\n"},
+        {u"update t set a=1 /* done */", u"update t set a=1 /* done */; 执行成功。\r\n"},
+        {u"update t set a=1 -- done", u"update t set a=1 -- done 执行成功。\r\n"},
+        // Trimmed, the line end that closed the comment is gone.
+        {u"select 1;\r\n-- 结束\r\n", u"select 1; 执行成功。\r\n1 \r\n1 \r\n-- 结束 执行成功。\r\n"},
+        {u"select [a;b", u"select [a;b执行失败。原因：unrecognized token: \"[a;b\" \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.script));
+        SetUp();
+        EXPECT_EQ(RunScript(db, c.script), c.report);
+        Pieces<char> out(db);
+        SetUp();
+        RunScript(db, ToUtf8(c.script), out);
+        EXPECT_EQ(out.joined(), ToUtf8(c.report));
+    }
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
+}
+
+TEST_F(RunScriptTest, OnlyTheEnginesBlanksAreTrimmed)
+{
+    // U+3000, NBSP and the like are name characters to the engine: trimmed
+    // away, they would turn a refused statement into one that runs.
+    db.execDML(u"create table 客户(a);");
+    const struct {
+        const char16_t* script;
+        const char16_t* report;
+    } cases[] = {
+        {u"drop table 客户\u3000;", u"drop table 客户\u3000;执行失败。原因：no such table: 客户\u3000 \r\n"},
+        {u"drop table 客户\u00A0", u"drop table 客户\u00A0;执行失败。原因：no such table: 客户\u00A0 \r\n"},
+        {u"\u3000select 1;", u"\u3000select 1;执行失败。原因：near \"\u3000select\": syntax error \r\n"},
+        {u" \t\r\n\fselect 2 \t\r\n\f;", u"select 2; 执行成功。\r\n2 \r\n2 \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.script));
+        EXPECT_EQ(RunScript(db, c.script), c.report);
+        Pieces<char> out(db);
+        RunScript(db, ToUtf8(c.script), out);
+        EXPECT_EQ(out.joined(), ToUtf8(c.report));
+    }
+    EXPECT_EQ(db.execScalar(u"select count(*) from sqlite_master where name = '客户'"), 1);
 }
 
 TEST_F(RunScriptTest, RowsReadBeforeAFailureStay)

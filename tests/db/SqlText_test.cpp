@@ -26,6 +26,23 @@ TEST(SqlText, TrimRemovesUnicodeWhiteSpaceOnly)
     EXPECT_EQ(TrimSpaceView("\x80 a \xE3\x80"), "\x80 a \xE3\x80");  // cut bytes are no blanks
 }
 
+TEST(SqlText, StatementsLoseOnlyTheEnginesBlanks)
+{
+    const struct {
+        std::u16string text, trimmed;
+    } cases[] = {
+        {u" \t\r\n\fa b \t\r\n\f", u"a b"},
+        {u"\u3000drop table 客户\u3000", u"\u3000drop table 客户\u3000"},
+        {u"\v\u00A0\u2029x\u0085", u"\v\u00A0\u2029x\u0085"},
+        {u"\r\n", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrimEngineBlanks(c.text), c.trimmed);
+        EXPECT_EQ(TrimEngineBlanks(ToUtf8(c.text)), ToUtf8(c.trimmed));
+        EXPECT_EQ(FormStatement(c.text), c.trimmed + u";");
+    }
+}
+
 TEST(SqlText, FormatFillsConversionsInOrder)
 {
     EXPECT_EQ(FormatSql(u"values ('%s',%.08lf,%d) %%Y-%%m", {u"a", u"0.00000000", u"7"}),

@@ -98,6 +98,35 @@ TEST(StatementSplitter, OnlyASemicolonThatCompletesAStatementEndsIt)
     }
 }
 
+TEST(StatementSplitter, ASemicolonCompletesOnlyTextThatItEnds)
+{
+    // Where the runner may add the ';' that the last statement lacks.
+    const struct {
+        const char16_t* text;
+        bool completes;
+    } cases[] = {
+        {u"update t set a=1", true},
+        {u"/* done */", true},
+        {u"create trigger tr after insert on t begin delete from t; end", true},
+        {u"explain create temp table x(a)", true},
+        {u"create trigger tr after insert on t begin delete from t;", false},
+        {u"create trigger tr after insert on t begin delete from t", false},
+        {u"select 'a;b", false},
+        {u"select [a", false},
+        {u"select 1 -- done", false},
+        {u"select 1 /* done", false},
+        {u"select 1\0x", false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string text = c.text == std::u16string_view(u"select 1\0x")
+                                        ? std::u16string(u"select 1\0x", 10)
+                                        : std::u16string(c.text);
+        SCOPED_TRACE(ToUtf8(text));
+        EXPECT_EQ(SemicolonCompletes(std::u16string_view(text)), c.completes);
+        EXPECT_EQ(SemicolonCompletes(std::string_view(ToUtf8(text))), c.completes);
+    }
+}
+
 TEST(StatementSplitter, AScanStoppedAtAnyLimitGoesOnAsOneWholeScan)
 {
     // The loader stops the scan at every line start; stopped at every

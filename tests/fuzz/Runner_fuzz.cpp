@@ -185,10 +185,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The command line's splitter on the bytes as they come.
     if (size > 0)
         CheckAgainstEngine(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    // Each statement as run: the pieces that ended at a ';' with it; the
+    // rest of the script with a ';' only where the engine then calls it
+    // complete, else as it stands.
     std::vector<std::u16string> statements;
-    for (const std::u16string& piece : pieces)
-        if (FormStatement(piece) != u";")
-            statements.push_back(FormStatement(piece));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::u16string statement = FormStatement(pieces[i]);
+        if (statement == u";")
+            continue;
+        const bool completes =
+            i + 1 < pieces.size() || sqlite3_complete(ToUtf8(statement).c_str()) != 0;
+        statements.push_back(completes ? statement : statement.substr(0, statement.size() - 1));
+    }
 
     CppSQLite3DB db;
     db.open(u":memory:");

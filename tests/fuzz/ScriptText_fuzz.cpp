@@ -24,27 +24,36 @@ void CheckDecoded(std::string_view bytes, const std::u16string& text)
     switch (detected.encoding) {
     case ScriptEncoding::Utf16LE:
     case ScriptEncoding::Utf16BE: {
-        // Code units in the mark's order from byte 2; an odd last byte dropped.
+        // Code units in the mark's order from byte 2; an odd last byte as
+        // U+FFFD.
         const bool little = detected.encoding == ScriptEncoding::Utf16LE;
-        FUZZ_CHECK(text.size() == body.size() / 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        FUZZ_CHECK(text.size() == (body.size() + 1) / 2);
+        if (body.size() % 2 != 0)
+            FUZZ_CHECK(text.back() == u'\uFFFD');
+        for (std::size_t i = 0; i < body.size() / 2; ++i) {
             const unsigned first = static_cast<unsigned char>(body[2 * i]);
             const unsigned second = static_cast<unsigned char>(body[2 * i + 1]);
             FUZZ_CHECK(text[i] == static_cast<char16_t>(little ? first | (second << 8)
                                                                : (first << 8) | second));
         }
         // Encoded again, the same bytes.
-        FUZZ_CHECK(EncodeScriptText(text, detected.encoding) ==
-                   std::string(body.substr(0, text.size() * 2)));
+        FUZZ_CHECK(EncodeScriptText(text.substr(0, body.size() / 2), detected.encoding) ==
+                   std::string(body.substr(0, body.size() / 2 * 2)));
         return;
     }
-    case ScriptEncoding::Utf8:
-        // Well-formed without a mark; either way it encodes back when it
-        // held no bad byte.
-        FUZZ_CHECK(detected.markSize == 3 || IsWellFormedUtf8(body));
+    case ScriptEncoding::Utf8: {
+        // Without a mark: well-formed, valid in neither encoding, or UTF-8
+        // but for a few bytes. Never silent: the bytes shown as U+FFFD are
+        // counted. Either way it encodes back when it held no bad byte.
+        const Utf8Tally tally = TallyUtf8(body);
+        FUZZ_CHECK(detected.markSize == 3 || tally.badBytes == 0 ||
+                   DecodeCp936(body).find(u'\uFFFD') != std::u16string::npos ||
+                   tally.badBytes * kFewBadBytes <= tally.goodBytes + tally.badBytes);
+        FUZZ_CHECK(DecodeScript(bytes).unread.count == tally.badBytes);
         if (IsWellFormedUtf8(body))
             FUZZ_CHECK(EncodeScriptText(text, ScriptEncoding::Utf8) == std::string(body));
         return;
+    }
     case ScriptEncoding::Cp936:
         break;
     }
@@ -54,11 +63,12 @@ void CheckDecoded(std::string_view bytes, const std::u16string& text)
     for (char c = 0; c < 0x40; ++c)
         FUZZ_CHECK(std::count(bytes.begin(), bytes.end(), c) ==
                    std::count(text.begin(), text.end(), static_cast<char16_t>(c)));
-    // Text that decoded cleanly encodes back to the same bytes.
-    if (text.find(u'\uFFFD') == std::u16string::npos) {
-        const std::optional<std::string> again = EncodeCp936(text);
-        FUZZ_CHECK(again && *again == bytes);
-    }
+    // Code page 936 is chosen only for bytes it reads whole, and they
+    // encode back to the same bytes.
+    FUZZ_CHECK(text.find(u'\uFFFD') == std::u16string::npos);
+    FUZZ_CHECK(DecodeScript(bytes).unread.count == 0);
+    const std::optional<std::string> again = EncodeCp936(text);
+    FUZZ_CHECK(again && *again == bytes);
 }
 
 // Every line ends in CR LF.
@@ -81,9 +91,10 @@ bool HasLoneCr(const std::u16string& text)
     return false;
 }
 
-// The statements the runner would run, each without its blanks: where the
-// loader breaks lines and trims, no statement may gain, lose or move a
-// character.
+// The statements the runner would run, each without the engine's blanks:
+// where the loader breaks lines and trims, no statement may gain, lose or
+// move a character, and other blanks (U+3000, '\v', ...), name characters
+// to the engine, are never trimmed.
 std::vector<std::u16string> Statements(const std::u16string& text)
 {
     std::vector<std::u16string> statements;
@@ -92,22 +103,12 @@ std::vector<std::u16string> Statements(const std::u16string& text)
     while (splitter.next(piece)) {
         std::u16string kept;
         for (char16_t c : piece)
-            if (!IsSqlSpace(c))
+            if (!IsEngineBlank(c))
                 kept += c;
         if (!kept.empty())
             statements.push_back(kept);
     }
     return statements;
-}
-
-// Blanks the engine reads as name characters ('\v', U+3000, ...): trimming
-// them, as the runner does too, can join or part the engine's words.
-bool HasForeignBlank(const std::u16string& text)
-{
-    for (char16_t c : text)
-        if (IsSqlSpace(c) && c != u' ' && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r')
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -122,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::u16string editor = RewriteScriptLines(text);
     CheckEditorText(editor);
-    if (!HasForeignBlank(text))
-        FUZZ_CHECK(Statements(text) == Statements(editor));
+    FUZZ_CHECK(Statements(text) == Statements(editor));
     // The editor's text is already in its own form.
     FUZZ_CHECK(RewriteScriptLines(editor) == editor);
     // Saved in each encoding and loaded again, it comes back as it was, with

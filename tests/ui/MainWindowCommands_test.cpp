@@ -373,8 +373,8 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
         const wchar_t* message;
     } failures[] = {
         {"no file there", dir.file("missing.sql"), L"加载文件不存在！"},
-        {"a folder", dir.file("folder.sql"), L"加载文件失败！"},
-        {"held open by another program", held, L"加载文件失败！"},
+        {"a folder", dir.file("folder.sql"), L"加载文件失败！\r\n这是文件夹，不是文件"},
+        {"held open by another program", held, L"加载文件失败！\r\n没有读取权限，或文件正被其他程序独占"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
@@ -404,20 +404,22 @@ TEST_F(MainWindow, LoadScriptFillsTheEditorOrSaysWhyNot)
     EXPECT_EQ(dlg->m_tools.m_strScriptPath, Wide(empty));
     EXPECT_TRUE(user.messages.empty());
 
-    // Bytes that are not code page 936 load as U+FFFD with the rest of the
-    // file; the file itself is left as it was.
+    // Bytes valid in neither UTF-8 nor code page 936 load as UTF-8, the bad
+    // ones as U+FFFD, and the user is told where; the file itself is left
+    // as it was.
     auto bad = dir.file("bad.sql");
     user.messages.clear();
     LoadFile(bad, "select 'a\xff';\r\nselect 3;\r\n");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_SCRIPT), L"select 'a\uFFFD';\r\nselect 3;\r\n");
-    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(user.messages, (Messages{{L"", L"文件中有无法读取的字节：\r\n"
+                                             L"第 1 行第 10 个字节（0xFF）无法按 UTF-8 读取，已显示为 U+FFFD。", 0x60}}));
     EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\n");
 
-    // Saving it back would need a character code page 936 lacks: refused,
-    // the file untouched.
+    // So it can be saved back, in UTF-8.
+    user.messages.clear();
     Command(ID_SAVE_SCRIPT);
-    EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
-    EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\n");
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(ReadBytes(bad), "select 'a\xff';\r\nselect 3;\r\nselect 'a\xEF\xBF\xBD';\r\nselect 3;\r\n\r\n\r\n");
 }
 
 TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
@@ -453,10 +455,12 @@ TEST_F(MainWindow, SaveAppendsToTheLoadedFileAndSaveAsAlwaysAsks)
     Command(ID_SAVE_SCRIPT_AS);
     EXPECT_TRUE(user.messages.empty());
 
-    // Text code page 936 cannot hold: "保存文件失败！" once, nothing written.
-    dlg->m_editScript.SetWindowText(L"select '\U0001F600';");
+    // Text code page 936 cannot hold: "保存文件失败！" once, with the
+    // character and its line; nothing written.
+    dlg->m_editScript.SetWindowText(L"select 1;\r\nselect '\U0001F600';");
     Command(ID_SAVE_SCRIPT);
-    EXPECT_EQ(user.messages, (Messages{{L"", L"保存文件失败！", 0x40}}));
+    EXPECT_EQ(user.messages,
+              (Messages{{L"", L"保存文件失败！\r\n第 2 行的字符“\U0001F600”（U+1F600）无法以 GBK 保存。", 0x40}}));
     EXPECT_EQ(ReadBytes(a), "select 1;\r\n" + saved);
 }
 
@@ -493,7 +497,7 @@ TEST_F(MainWindow, AUtf8FileLoadsWholeAndIsSavedInUtf8AndSaveAsReplacesAConfirme
     WriteBytes(dir.file("c"), "kept;");
     user.answers.push_back(Wide(dir.file("c")));
     Command(ID_SAVE_SCRIPT_AS);
-    EXPECT_EQ(ReadBytes(c), "old;select '\xD5\xCB';\r\n\r\n");
+    EXPECT_EQ(ReadBytes(c), "old;\r\nselect '\xD5\xCB';\r\n\r\n");  // on a line of its own
     EXPECT_EQ(ReadBytes(dir.file("c")), "kept;");
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.sql", "b.sql", "c", "c.sql", "data.zep"}));

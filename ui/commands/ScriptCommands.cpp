@@ -11,6 +11,12 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// Before the line that says which byte could not be read.
+constexpr wchar_t kMsgLoadUnread[] = L"文件中有无法读取的字节：";
+
+}  // namespace
 
 void CAcctDbTools::OnRunScript()
 {
@@ -65,11 +71,18 @@ void CAcctDbTools::OnLoadScript()
             return;
         }
         if (loaded.status == LoadStatus::Unreadable) {
-            ShowMessageBox(nullptr, kMsgLoadFailed, MessageBoxStyle::Error, 0, 0);
+            const CString text = kMsgLoadFailed + (L"\r\n" + FromU16(loaded.reason));
+            ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Error, 0, 0);
             return;
         }
         ::SetWindowTextW(m_script.m_hWnd, reinterpret_cast<const wchar_t*>(loaded.text.c_str()));
         m_strScriptPath = *chosen;
+        // Loaded, but not as it was written: the user must know before
+        // running or saving it.
+        if (loaded.unread.count > 0) {
+            const CString text = kMsgLoadUnread + (L"\r\n" + FromU16(UnreadBytesText(loaded.unread, loaded.encoding)));
+            ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Notice, 0, 0);
+        }
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
     } catch (const std::exception&) {
@@ -104,11 +117,20 @@ void CAcctDbTools::SaveScript(CString path)
         // ".sql" added) names a file nobody was asked about. "保存" appends.
         std::error_code ec;
         const bool replace = asked && target == chosen && std::filesystem::is_regular_file(target, ec);
-        if ((replace ? ReplaceScriptFile(target, text) : AppendScriptFile(target, text)) ==
-            SaveStatus::Saved)
+        SaveRefusal refusal;
+        const SaveStatus status =
+            replace ? ReplaceScriptFile(target, text, &refusal) : AppendScriptFile(target, text, &refusal);
+        if (status == SaveStatus::Saved)
             return;
         // Not opened (held open, its folder gone), a failed write, or a
-        // character the file's encoding lacks: the file is as it was.
+        // character the file's encoding lacks: the file is as it was. The
+        // character is named, so that the user can change it.
+        if (status == SaveStatus::Unencodable) {
+            const CString said =
+                kMsgSaveFailed + (L"\r\n" + FromU16(UnencodableText(refusal.lacking, refusal.encoding)));
+            ShowMessageBox(L"", said.c_str(), MessageBoxStyle::Error, 0, 0);
+            return;
+        }
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return;
