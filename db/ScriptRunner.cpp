@@ -188,7 +188,7 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
         // it; otherwise it runs as it stands, so that the engine's own
         // message ("incomplete input", an open quote) names what is wrong.
         if (statements.endedAtSemicolon() ||
-            SemicolonCompletes(std::basic_string_view<Char>(m_statement)))
+            AddsLastSemicolon(std::basic_string_view<Char>(m_statement)))
             m_statement += Char(';');
         // A stop is heard between statements; the one running is interrupted.
         if (m_db.isInterrupted()) {

@@ -93,6 +93,21 @@ bool SemicolonCompletes(std::basic_string_view<Char> text)
     return scanner.semicolonWouldComplete();
 }
 
+// Whether the runner gives the script's unfinished last text the ';' it
+// lacks: where that completes the statement, and after a last line comment
+// (`-- 结束`), where a line end would let it complete. There the ';' is
+// harmless and the result text stays as it always was ("-- 结束; 执行成功。").
+// Text left inside a quote, a block comment or a trigger's body gets none.
+template <class Char>
+bool AddsLastSemicolon(std::basic_string_view<Char> text)
+{
+    if (SemicolonCompletes(text))
+        return true;
+    std::basic_string<Char> ended(text);
+    ended += Char('\n');
+    return SemicolonCompletes(std::basic_string_view<Char>(ended));
+}
+
 using StatementScanner = BasicStatementScanner<char16_t>;
 using StatementSplitter = BasicStatementSplitter<char16_t>;
 using Utf8StatementSplitter = BasicStatementSplitter<char>;

@@ -67,7 +67,7 @@ TEST_F(AcctMgrCliTest, RunLoadsTheFileAsTheWindowDoesAndPrintsTheReport)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "insert into t values(2, '乙'); 执行成功。\r\n"
                      "select b from t; 执行成功。\r\nb \r\n甲 \r\n乙 \r\n"
-                     "-- end 执行成功。\r\n");
+                     "-- end; 执行成功。\r\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -53,7 +53,7 @@ TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
         {u"pragma foreign_keys = on", u"pragma foreign_keys = on; 执行成功。\r\n"},
         {u"create table u(x)", u"create table u(x); 执行成功。\r\n"},
         // A ';' would end inside the comment: it runs as it stands.
-        {u"-- only a comment", u"-- only a comment 执行成功。\r\n"},
+        {u"-- only a comment", u"-- only a comment; 执行成功。\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.script));
@@ -246,9 +246,10 @@ TEST_F(RunScriptTest, TextLeftIncompleteAtTheEndRunsAsItStands)
         {u"create trigger tr after insert on t begin delete from t; end",
          u"create trigger tr after insert on t begin delete from t; end; 执行成功。\r\n"},
         {u"update t set a=1 /* done */", u"update t set a=1 /* done */; 执行成功。\r\n"},
-        {u"update t set a=1 -- done", u"update t set a=1 -- done 执行成功。\r\n"},
-        // Trimmed, the line end that closed the comment is gone.
-        {u"select 1;\r\n-- 结束\r\n", u"select 1; 执行成功。\r\n1 \r\n1 \r\n-- 结束 执行成功。\r\n"},
+        // A last line comment keeps the ';' it always had: a line end would
+        // let it complete, and the engine runs the text the same either way.
+        {u"update t set a=1 -- done", u"update t set a=1 -- done; 执行成功。\r\n"},
+        {u"select 1;\r\n-- 结束\r\n", u"select 1; 执行成功。\r\n1 \r\n1 \r\n-- 结束; 执行成功。\r\n"},
         {u"select [a;b", u"select [a;b执行失败。原因：unrecognized token: \"[a;b\" \r\n"},
     };
     for (const auto& c : cases) {

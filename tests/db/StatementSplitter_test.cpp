@@ -125,6 +125,12 @@ TEST(StatementSplitter, ASemicolonCompletesOnlyTextThatItEnds)
         EXPECT_EQ(SemicolonCompletes(std::u16string_view(text)), c.completes);
         EXPECT_EQ(SemicolonCompletes(std::string_view(ToUtf8(text))), c.completes);
     }
+    // The runner's rule adds a last line comment, which keeps its old ';'.
+    EXPECT_TRUE(AddsLastSemicolon(std::u16string_view(u"select 1 -- done")));
+    EXPECT_TRUE(AddsLastSemicolon(std::string_view("-- 结束")));
+    EXPECT_TRUE(AddsLastSemicolon(std::u16string_view(u"update t set a=1")));
+    for (const char16_t* open : {u"select 'a;b -- x", u"select 1 /* done", u"create trigger tr after insert on t begin delete from t; -- x"})
+        EXPECT_FALSE(AddsLastSemicolon(std::u16string_view(open))) << ToUtf8(open);
 }
 
 TEST(StatementSplitter, AScanStoppedAtAnyLimitGoesOnAsOneWholeScan)

@@ -161,9 +161,8 @@ TEST_F(RunnerStatements, TheEngineStartsExactlyTheScriptsStatements)
         std::vector<std::string> started;
     } cases[] = {
         {u"select 1;select a from t", {"select 1;", "select a from t;"}},
-        // A ';' inside a comment or a literal is part of it, not an end; nor
-        // is one added where it would fall inside the comment.
-        {u"select 1 -- note; select 3", {"select 1 -- note; select 3"}},
+        // A ';' inside a comment or a literal is part of it, not an end.
+        {u"select 1 -- note; select 3", {"select 1 -- note; select 3;"}},
         {u"-- only a note; select 2", {}},
         {u"/* a ; b */ select 2", {"/* a ; b */ select 2;"}},
         {u"insert into t values('a;b')", {"insert into t values('a;b');"}},

@@ -187,15 +187,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAgainstEngine(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     // Each statement as run: the pieces that ended at a ';' with it; the
     // rest of the script with a ';' only where the engine then calls it
-    // complete, else as it stands.
+    // complete, or would after a line end (a last line comment), else as
+    // it stands.
     std::vector<std::u16string> statements;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::u16string statement = FormStatement(pieces[i]);
         if (statement == u";")
             continue;
-        const bool completes =
-            i + 1 < pieces.size() || sqlite3_complete(ToUtf8(statement).c_str()) != 0;
-        statements.push_back(completes ? statement : statement.substr(0, statement.size() - 1));
+        const std::u16string bare = statement.substr(0, statement.size() - 1);
+        const bool completes = i + 1 < pieces.size() ||
+                               sqlite3_complete(ToUtf8(statement).c_str()) != 0 ||
+                               sqlite3_complete(ToUtf8(bare + u"\n;").c_str()) != 0;
+        statements.push_back(completes ? statement : bare);
     }
 
     CppSQLite3DB db;
