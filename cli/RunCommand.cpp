@@ -7,6 +7,7 @@
 #include "ProgressText.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
+#include "ScriptTransaction.h"
 #include "Utf8.h"
 
 #include <cstdio>

@@ -294,15 +294,3 @@ std::u16string RunScript(CppSQLite3DB& db, std::u16string script)
     RunScript(db, script, whole);
     return std::move(whole.m_text);
 }
-
-bool RollBackOpenTransaction(CppSQLite3DB& db)
-{
-    if (!db.inTransaction())
-        return false;
-    try {
-        db.execDML(u"ROLLBACK;");
-    } catch (const CppSQLite3Exception&) {
-        // Undone all the same when the connection closes.
-    }
-    return true;
-}

@@ -56,7 +56,3 @@ size_t CountStatements(std::string_view script);
 
 // The same run, its whole result text at once (the output pane).
 std::u16string RunScript(CppSQLite3DB& db, std::u16string script);
-
-// After a run: a transaction the script began and left open is rolled back
-// (closing the connection would do the same unsaid). True when one was open.
-bool RollBackOpenTransaction(CppSQLite3DB& db);

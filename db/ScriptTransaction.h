@@ -13,3 +13,8 @@ enum class TransactionEnd { Commit, RollBack };
 // then still open, so that the other way stays possible, unless the engine
 // undid it itself (db.inTransaction() tells).
 void EndOpenTransaction(CppSQLite3DB& db, TransactionEnd how);
+
+// After a run that cannot ask (the command line): a transaction the script
+// left open is rolled back, as closing the connection would do unsaid. True
+// when one was open; a failed rollback leaves it to the close.
+bool RollBackOpenTransaction(CppSQLite3DB& db);

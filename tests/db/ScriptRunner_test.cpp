@@ -1,4 +1,5 @@
 #include "ScriptRunner.h"
+#include "ScriptTransaction.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
