@@ -289,8 +289,10 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
     close();
     std::string name = plainFileName(ToUtf8(path ? path : u""));
 
-    // A connection is only ever used by the thread that opened it, so the
-    // engine need not lock it around every call (a row's every column read).
+    // A connection is used by one thread at a time (the window's, or its
+    // work's while that runs; only interrupt() comes from elsewhere, which
+    // the engine allows), so it need not lock it around every call (a
+    // row's every column read).
     flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
@@ -378,8 +380,10 @@ bool CppSQLite3DB::inTransaction() const
 int CppSQLite3DB::onBusy(void* self, int count)
 {
     CppSQLite3DB& db = *static_cast<CppSQLite3DB*>(self);
-    if (count == 0)
+    if (count == 0) {
         db.m_nLockWaitedMs = 0;
+        db.m_nLockWaitRetries = 0;
+    }
     const int remaining = db.m_nBusyTimeoutMs - db.m_nLockWaitedMs;
     if (db.isInterrupted() || remaining <= 0)
         return 0;
@@ -398,7 +402,10 @@ int CppSQLite3DB::onBusy(void* self, int count)
         sqlite3_sleep(slice);
         delay -= slice;
     }
-    return db.isInterrupted() ? 0 : 1;
+    if (db.isInterrupted())
+        return 0;
+    ++db.m_nLockWaitRetries;
+    return 1;
 }
 
 int CppSQLite3DB::onProgress(void* self)
@@ -444,10 +451,12 @@ int prepare(sqlite3* db, const char16_t* sql, const char16_t* end, sqlite3_stmt*
 }  // namespace
 
 // The statement text as the engine keeps it, UTF-8, converted here into a
-// buffer kept from call to call: the engine's own conversion allocates and
-// measures the text again for every statement. Text with a surrogate is left
-// to the engine, whose handling of a lone one is its own. Nothing after a NUL.
-bool CppSQLite3DB::toEngineText(const char16_t* sql, std::u16string_view& text)
+// buffer kept from call to call (m_strSql): the engine's own conversion
+// allocates and measures the text again for every statement. True when it
+// did convert; false for text with a surrogate, which stays in `text` as
+// UTF-16 for the engine, whose handling of a lone one is its own. Nothing
+// after a NUL.
+bool CppSQLite3DB::convertedToUtf8(const char16_t* sql, std::u16string_view& text)
 {
     checkDB();
     text = sql ? sql : u"";
@@ -534,7 +543,7 @@ CppSQLite3Query CppSQLite3DB::statement(const Char* sql, const Char* end)
 CppSQLite3Query CppSQLite3DB::execQuery(const char16_t* sql)
 {
     std::u16string_view text;
-    if (!toEngineText(sql, text))
+    if (!convertedToUtf8(sql, text))
         return query(text.data(), text.data() + text.size());
     return query(m_strSql.data(), m_strSql.data() + m_strSql.size());
 }
@@ -542,7 +551,7 @@ CppSQLite3Query CppSQLite3DB::execQuery(const char16_t* sql)
 int CppSQLite3DB::execDML(const char16_t* sql)
 {
     std::u16string_view text;
-    if (!toEngineText(sql, text))
+    if (!convertedToUtf8(sql, text))
         return execAll(text.data(), text.data() + text.size());
     return execAll(m_strSql.data(), m_strSql.data() + m_strSql.size());
 }
@@ -562,7 +571,7 @@ int CppSQLite3DB::execDMLUtf8(const std::string& sql)
 CppSQLite3Query CppSQLite3DB::execStatement(const char16_t* sql)
 {
     std::u16string_view text;
-    if (!toEngineText(sql, text))
+    if (!convertedToUtf8(sql, text))
         return statement(text.data(), text.data() + text.size());
     return statement(m_strSql.data(), m_strSql.data() + m_strSql.size());
 }

@@ -139,6 +139,9 @@ public:
     // over (false), so that a front end can say whose lock it waits for.
     using LockWaitListener = std::function<void(bool waiting)>;
     void setLockWaitListener(LockWaitListener listener);
+    // How often the latest wait for a lock had the engine try again (for
+    // tests: a stop ends a wait with none).
+    int lockWaitRetries() const noexcept { return m_nLockWaitRetries; }
 
     // Asks the work on this connection to stop: the statement running now
     // fails with the engine's "interrupted" (sqlite3_interrupt), and until
@@ -158,7 +161,8 @@ public:
 private:
     void openWith(const char16_t* path, int flags);
     void checkDB() const;
-    bool toEngineText(const char16_t* sql, std::u16string_view& text);
+    // True when `sql` went into m_strSql as UTF-8; else it stays in `text`.
+    bool convertedToUtf8(const char16_t* sql, std::u16string_view& text);
     template <class Char>
     sqlite3_stmt* compile(const Char*& rest, const Char* end);
     template <class Char>
@@ -186,4 +190,5 @@ private:
     LockWaitListener m_lockWaitListener;
     bool m_bLockWaitTold = false;  // the listener heard "waiting" for this call
     int m_nLockWaitedMs = 0;       // slept so far in the current wait
+    int m_nLockWaitRetries = 0;    // tries again asked for in the current wait
 };

@@ -121,7 +121,9 @@ void BasicStatementScanner<Char>::scanOpen(size_t limit)
                        : m_mode == Mode::BlockComment ? s.find(View(kCommentEnd, 2), from)
                                                       : s.find(m_closing, from);
     // The engine reads only up to a NUL: one inside leaves the token open.
-    const size_t nul = s.substr(0, end == npos ? limit : end).find(Char(0), m_pos);
+    const size_t searched = end == npos ? limit : end;
+    const size_t nul = s.substr(0, searched).find(Char(0), m_pos);
+    m_steps += (searched - from) + (searched - m_pos);
     if (nul != npos) {
         m_pos = nul;
         m_mode = Mode::Code;
@@ -142,6 +144,7 @@ typename BasicStatementScanner<Char>::Token BasicStatementScanner<Char>::wordAt(
     const size_t begin = m_pos;
     while (m_pos < m_script.size() && isWordChar(unit(m_script[m_pos])))
         ++m_pos;
+    m_steps += m_pos - begin;
     const View w = m_script.substr(begin, m_pos - begin);
     switch (w.size()) {
     case 3:
@@ -171,11 +174,14 @@ bool BasicStatementScanner<Char>::scanCode(size_t limit)
         // Where words no longer count, on to the next character that may
         // start a comment or quote or be a ';'.
         if (m_state == State::Normal || m_state == State::Trigger) {
+            const size_t from = m_pos;
             while (m_pos < limit && !mayMatter(unit(s[m_pos])))
                 ++m_pos;
+            m_steps += m_pos - from;
             if (m_pos == limit)
                 return false;
         }
+        ++m_steps;
         const unsigned c = unit(s[m_pos]);
         const unsigned next = m_pos + 1 < s.size() ? unit(s[m_pos + 1]) : 0;
         if (c == 0) {

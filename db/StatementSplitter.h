@@ -37,6 +37,11 @@ public:
     // after a NUL.
     bool semicolonWouldComplete() const;
 
+    // How many characters the scan has looked at so far: about the text's
+    // length however it is resumed (the tests' measure that no text is
+    // read again and again).
+    std::uint64_t steps() const { return m_steps; }
+
     // The engine's states between tokens (its names).
     enum class State : std::uint8_t { Invalid, Start, Normal, Explain, Create, Trigger, Semi, End };
 
@@ -55,6 +60,7 @@ private:
     Char m_closing = 0;     // the quote that ends Mode::Quoted
     size_t m_bodyStart = 0;  // where the open comment's text starts
     State m_state = State::Invalid;
+    std::uint64_t m_steps = 0;
 };
 
 // The pieces of a whole script: the text after each complete statement's

@@ -219,6 +219,7 @@ TEST_F(WrapperTest, ALockWaitIsToldToTheListenerAndEndsWhenTheCallIsOver)
     // The timeout is kept; once told, not again for every try.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_GT(db.lockWaitRetries(), 0);
 
     heard.clear();
     other.release();
@@ -235,9 +236,10 @@ TEST_F(WrapperTest, AStopEndsTheWaitForALockAtOnce)
     });
     OtherConnection other(dbFile, "BEGIN EXCLUSIVE");
     ASSERT_EQ(other.rc(), SQLITE_OK);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(MessageOf([&] { db.execQuery(u"SELECT * FROM SettleAcct"); }), u"database is locked");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    // Stopped while told of the wait, before its first pause ended: the
+    // engine was never asked to try again.
+    EXPECT_EQ(db.lockWaitRetries(), 0);
 }
 
 // Counts without end: only an interrupt finishes it.

@@ -180,15 +180,26 @@ TEST(StatementSplitter, InsideTextIsWhereBlanksBelongToTheStatement)
 
 TEST(StatementSplitter, AnOpenQuoteOrTriggerDoesNotMakeTheScanQuadratic)
 {
-    // 200,000 statements after an open quote, and after a trigger without END:
-    // a scan that asked the engine from the statement's start at every ';'
-    // would read the text some 10^10 times over.
+    // 2,000 statements after an open quote, a comment and a trigger without
+    // END: a scan that read from the statement's start again at every ';'
+    // or, resumed at every line start as the loader does, at every line,
+    // would look at some 2,000 times the text.
     std::u16string body;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 2000; ++i)
         body += u"insert into t values(1);\r\n";
-    for (const std::u16string head : {u"select 'open;", u"create trigger tr after insert on t begin "}) {
+    for (const std::u16string head :
+         {u"select 'open;", u"/* open;", u"create trigger tr after insert on t begin "}) {
         const std::u16string script = head + body;
         EXPECT_EQ(Pieces(script), std::vector<std::u16string>{script});
+
+        StatementScanner whole(script);
+        EXPECT_EQ(whole.scan(script.size()), StatementScanner::npos);
+        StatementScanner byLine(script);
+        for (size_t line = script.find(u'\n'); line != std::u16string::npos;
+             line = script.find(u'\n', line + 1))
+            EXPECT_EQ(byLine.scan(line + 1), StatementScanner::npos);
+        for (const StatementScanner* scanner : {&whole, &byLine})
+            EXPECT_LE(scanner->steps(), 3 * script.size()) << testing::PrintToString(head);
     }
 }
 
