@@ -35,32 +35,23 @@ const std::vector<Item> kOperateItems = {
     {1033, L"执行脚本(F9)", false},
 };
 
-// Read from a thread timer inside the menu's own loop, then dismissed.
-struct MenuReader {
-    static std::vector<Item> items;
-    static bool plain;  // no item checked, grayed or opening a submenu
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        HWND window = ShownMenuWindow();
-        if (!window)
-            return;
-        KillTimer(nullptr, id);
-        HMENU menu = MenuOfWindow(window);
-        plain = true;
-        for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
-            wchar_t text[64] = {};
-            GetMenuStringW(menu, pos, text, 64, MF_BYPOSITION);
-            const UINT state = GetMenuState(menu, pos, MF_BYPOSITION);
-            items.push_back({GetMenuItemID(menu, pos), text, (state & MF_SEPARATOR) != 0});
-            // Wine reports a separator as grayed.
-            const UINT marks = state & MF_SEPARATOR ? MF_CHECKED : MF_CHECKED | MF_GRAYED | MF_DISABLED;
-            plain = plain && !(state & marks) && !GetSubMenu(menu, pos);
-        }
-        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+// Every item of a menu; `plain` when none is checked, grayed or opens a
+// submenu.
+std::vector<Item> ReadItems(HMENU menu, bool& plain)
+{
+    std::vector<Item> items;
+    plain = true;
+    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, pos, text, 64, MF_BYPOSITION);
+        const UINT state = GetMenuState(menu, pos, MF_BYPOSITION);
+        items.push_back({GetMenuItemID(menu, pos), text, (state & MF_SEPARATOR) != 0});
+        // Wine reports a separator as grayed.
+        const UINT marks = state & MF_SEPARATOR ? MF_CHECKED : MF_CHECKED | MF_GRAYED | MF_DISABLED;
+        plain = plain && !(state & marks) && !GetSubMenu(menu, pos);
     }
-};
-std::vector<Item> MenuReader::items;
-bool MenuReader::plain = false;
+    return items;
+}
 
 TEST_F(MainWindow, CommandMenusHoldTheirCommandsInOrder)
 {
@@ -71,15 +62,18 @@ TEST_F(MainWindow, CommandMenusHoldTheirCommandsInOrder)
     } menus[] = {{IDC_BTN_FILE, kFileItems}, {IDC_BTN_OPERATE, kOperateItems}};
     for (const auto& m : menus) {
         SCOPED_TRACE(m.button);
-        MenuReader::items.clear();
-        MenuReader::plain = false;
-        SetTimer(nullptr, 0, 30, &MenuReader::OnTimer);
+        std::vector<Item> items;
+        bool plain = false;
+        NextShownMenu reader([&](HWND, HMENU menu) {
+            items = ReadItems(menu, plain);
+            return std::vector<WPARAM>{VK_ESCAPE};
+        });
         // The click returns once the menu has closed.
         SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(m.button, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Control(m.button)));
         Drain();
-        EXPECT_EQ(MenuReader::items, m.items);
-        EXPECT_TRUE(MenuReader::plain);
+        EXPECT_EQ(items, m.items);
+        EXPECT_TRUE(plain);
     }
     EXPECT_TRUE(user.messages.empty());
 }

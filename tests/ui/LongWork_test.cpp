@@ -289,25 +289,17 @@ TEST_F(MainWindow, ClosingDuringARunStopsItFirstAndLeavesTheFileWhole)
     }
 }
 
-// Read from a thread timer inside the menu's own loop, then dismissed.
-struct GrayedReader {
-    static std::vector<std::pair<UINT, bool>> items;  // id, grayed
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        HWND window = ShownMenuWindow();
-        if (!window)
-            return;
-        KillTimer(nullptr, id);
-        HMENU menu = MenuOfWindow(window);
-        for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
-            const UINT state = GetMenuState(menu, pos, MF_BYPOSITION);
-            if (!(state & MF_SEPARATOR))
-                items.push_back({GetMenuItemID(menu, pos), (state & MF_GRAYED) != 0});
-        }
-        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+// Each item's id and whether it is grayed, separators left out.
+std::vector<std::pair<UINT, bool>> GrayedItems(HMENU menu)
+{
+    std::vector<std::pair<UINT, bool>> items;
+    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+        const UINT state = GetMenuState(menu, pos, MF_BYPOSITION);
+        if (!(state & MF_SEPARATOR))
+            items.push_back({GetMenuItemID(menu, pos), (state & MF_GRAYED) != 0});
     }
-};
-std::vector<std::pair<UINT, bool>> GrayedReader::items;
+    return items;
+}
 
 TEST_F(MainWindow, WhileWorkRunsOnlyStoppingAndClosingAct)
 {
@@ -333,12 +325,15 @@ TEST_F(MainWindow, WhileWorkRunsOnlyStoppingAndClosingAct)
     // Every menu item but 退出 grayed.
     for (int button : {IDC_BTN_FILE, IDC_BTN_OPERATE}) {
         SCOPED_TRACE(button);
-        GrayedReader::items.clear();
-        SetTimer(nullptr, 0, 30, &GrayedReader::OnTimer);
+        std::vector<std::pair<UINT, bool>> items;
+        NextShownMenu reader([&](HWND, HMENU menu) {
+            items = GrayedItems(menu);
+            return std::vector<WPARAM>{VK_ESCAPE};
+        });
         SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Control(button)));
-        ASSERT_FALSE(GrayedReader::items.empty());
-        for (const auto& [id, grayed] : GrayedReader::items)
+        ASSERT_FALSE(items.empty());
+        for (const auto& [id, grayed] : items)
             EXPECT_EQ(grayed, id != ID_EXIT) << id;
     }
     // The commands themselves, as a menu would send them: refused.

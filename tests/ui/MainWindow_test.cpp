@@ -283,44 +283,30 @@ TEST_F(MainWindow, CloseButtonAndExitCommandReleaseEverythingAndEnd)
     }
 }
 
-// Drives the tracked popup menu from a thread timer: the menu's own loop
-// dispatches it.
-struct MenuDriver {
-    static std::vector<WPARAM> keys;
-    static int itemCount;
-    static bool hasSeparatorAt1;
-    static POINT menuTopLeft;
-    // What the skin looked like while the menu was open.
-    static bool skinned;
-    static HWND owner;
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        HWND menu = ShownMenuWindow();
-        if (!menu)
-            return;
-        KillTimer(nullptr, id);
-        HMENU hmenu = MenuOfWindow(menu);
-        itemCount = GetMenuItemCount(hmenu);
-        hasSeparatorAt1 = (GetMenuState(hmenu, 1, MF_BYPOSITION) & MF_SEPARATOR) != 0;
-        RECT rc;
-        GetWindowRect(menu, &rc);
-        menuTopLeft = {rc.left, rc.top};
-        CSkinMenuMgr* skin = CSkinMenuMgr::GetInstance();
-        skinned = skin->m_bActive && g_hCallWndProcHook && g_hCallWndRetProcHook &&
-                  skin->m_mapMenuWnd.count(menu) == 1 &&
-                  skin->m_mapItems.size() == static_cast<size_t>(itemCount) &&
-                  GetWindowLongPtrW(owner, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SkinOwnerWndProc) &&
-                  (GetMenuState(hmenu, 0, MF_BYPOSITION) & MF_OWNERDRAW);
-        for (WPARAM key : keys)
-            PostMessageW(menu, WM_KEYDOWN, key, 0);
-    }
+// What a tracked popup menu showed, and the skin meanwhile.
+struct SeenMenu {
+    int itemCount = 0;
+    bool hasSeparatorAt1 = false;
+    POINT topLeft = {0, 0};
+    bool skinned = false;
 };
-std::vector<WPARAM> MenuDriver::keys;
-int MenuDriver::itemCount = 0;
-bool MenuDriver::hasSeparatorAt1 = false;
-POINT MenuDriver::menuTopLeft = {0, 0};
-bool MenuDriver::skinned = false;
-HWND MenuDriver::owner = nullptr;
+
+SeenMenu LookAt(HWND menu, HMENU hmenu, HWND owner)
+{
+    SeenMenu seen;
+    seen.itemCount = GetMenuItemCount(hmenu);
+    seen.hasSeparatorAt1 = (GetMenuState(hmenu, 1, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    RECT rc;
+    GetWindowRect(menu, &rc);
+    seen.topLeft = {rc.left, rc.top};
+    CSkinMenuMgr* skin = CSkinMenuMgr::GetInstance();
+    seen.skinned = skin->m_bActive && g_hCallWndProcHook && g_hCallWndRetProcHook &&
+                   skin->m_mapMenuWnd.count(menu) == 1 &&
+                   skin->m_mapItems.size() == static_cast<size_t>(seen.itemCount) &&
+                   GetWindowLongPtrW(owner, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SkinOwnerWndProc) &&
+                   (GetMenuState(hmenu, 0, MF_BYPOSITION) & MF_OWNERDRAW);
+    return seen;
+}
 
 TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
 {
@@ -341,24 +327,24 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         dlg->m_editOutput.SetWindowText(L"");
-        MenuDriver::keys = c.keys;
-        MenuDriver::itemCount = 0;
-        MenuDriver::skinned = false;
-        MenuDriver::owner = dlg->m_hWnd;
+        SeenMenu seen;
+        NextShownMenu driver([&](HWND menu, HMENU hmenu) {
+            seen = LookAt(menu, hmenu, dlg->m_hWnd);
+            return c.keys;
+        });
         LONG_PTR ownProc = GetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC);
-        SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
         // The click returns once the menu has closed.
         SendMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Control(c.button)));
         Drain();
-        EXPECT_EQ(MenuDriver::itemCount, c.items);
-        EXPECT_EQ(MenuDriver::hasSeparatorAt1, c.separator);
+        EXPECT_EQ(seen.itemCount, c.items);
+        EXPECT_EQ(seen.hasSeparatorAt1, c.separator);
         CRect button;
         GetWindowRect(Control(c.button), &button);
-        EXPECT_EQ(MenuDriver::menuTopLeft.x, button.left);
-        EXPECT_EQ(MenuDriver::menuTopLeft.y, button.bottom + 2);
+        EXPECT_EQ(seen.topLeft.x, button.left);
+        EXPECT_EQ(seen.topLeft.y, button.bottom + 2);
         // The skin bracket: on while this menu was open, all undone after it.
-        EXPECT_TRUE(MenuDriver::skinned);
+        EXPECT_TRUE(seen.skinned);
         EXPECT_FALSE(skin->m_bActive);
         EXPECT_EQ(g_hCallWndProcHook, nullptr);
         EXPECT_EQ(g_hCallWndRetProcHook, nullptr);
@@ -389,13 +375,14 @@ TEST_F(MainWindow, AltFAltOAndSpaceOpenTheMenusFromTheKeyboard)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(FocusOn(c.focus));
-        MenuDriver::keys = {VK_ESCAPE};
-        MenuDriver::itemCount = 0;
-        MenuDriver::owner = dlg->m_hWnd;
-        SetTimer(nullptr, 0, 30, &MenuDriver::OnTimer);
+        int itemCount = 0;
+        NextShownMenu driver([&](HWND, HMENU hmenu) {
+            itemCount = GetMenuItemCount(hmenu);
+            return std::vector<WPARAM>{VK_ESCAPE};
+        });
         ASSERT_TRUE(TypeKey(c.key, c.modifiers));
-        EXPECT_TRUE(PumpUntil([&] { return MenuDriver::itemCount != 0; }));
-        EXPECT_EQ(MenuDriver::itemCount, c.items);
+        EXPECT_TRUE(PumpUntil([&] { return driver.visited(); }));
+        EXPECT_EQ(itemCount, c.items);
         Drain();
         EXPECT_FALSE(dlg->IsEnded());
         EXPECT_TRUE(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT).empty());  // dismissed: nothing ran
