@@ -6,6 +6,7 @@
 #include "Cp936.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 
 #include <sys/resource.h>
 
@@ -124,7 +125,7 @@ void SelectCase(benchmark::State& state)
         const PeakMemory memory;
         std::u16string out;
         for (auto _ : state)
-            out = RunScript(db, u"SELECT GoodsID, GoodsName, Qty, Price FROM Goods;");
+            out = RunScriptText(db, u"SELECT GoodsID, GoodsName, Qty, Price FROM Goods;");
         if (out.find(u"执行失败") != std::u16string::npos)
             throw std::runtime_error("the query failed in the runner");
         Report(state, memory, before, out);

@@ -3,6 +3,7 @@
 // running the same statements.
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,7 +113,7 @@ void RunnerCase(benchmark::State& state, Kind kind, int rows)
             state.ResumeTiming();
             CppSQLite3DB db;
             db.open(file.u16string().c_str());
-            out = RunScript(db, std::move(text));
+            out = RunScriptText(db, std::move(text));
         }
         memory.report(state);
         ReportTextSize(state, out);

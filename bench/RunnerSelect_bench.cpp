@@ -3,6 +3,7 @@
 // sqlite3 shell printing them.
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 
 #include <algorithm>
 #include <map>
@@ -62,7 +63,7 @@ void RunnerCase(benchmark::State& state, int rows)
         std::u16string out;
         for (auto _ : state) {
             out = std::u16string();  // the last result is not kept while the next is built
-            out = RunScript(db, kQuery);
+            out = RunScriptText(db, kQuery);
         }
         memory.report(state);
         ReportTextSize(state, out);

@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 
 #include <stdexcept>
 
@@ -42,7 +43,7 @@ void RunnerCase(benchmark::State& state)
         for (auto _ : state) {
             CppSQLite3DB db;
             db.open(u"");
-            report = RunScript(db, script.text);
+            report = RunScriptText(db, script.text);
         }
         // The table, then the whole rest as one statement that fails.
         if (CountStatements(std::u16string_view(script.text)) != 2)

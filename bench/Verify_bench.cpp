@@ -6,6 +6,7 @@
 #include "AccountVerifier.h"
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 #include "TenYearSet.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ const fs::path& GrownAccountSet()
             CppSQLite3DB db;
             db.open(base.u16string().c_str());
             const std::u16string report =
-                RunScript(db, FromUtf8(ReadFileBytes(ACCTMGR_DEMO_SCRIPT)));
+                RunScriptText(db, FromUtf8(ReadFileBytes(ACCTMGR_DEMO_SCRIPT)));
             if (report.find(u"执行失败") != std::u16string::npos)
                 throw std::runtime_error("the demo script failed: " + ToUtf8(report));
             db.execDMLUtf8(TenYearGrowSql(db));

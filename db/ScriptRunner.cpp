@@ -253,12 +253,6 @@ void Runner<Char>::appendStopLine(size_t notRun, bool rolledBack)
     m_text += Text::kStopEnd;
 }
 
-class WholeText : public ScriptOutput {
-public:
-    void write(std::u16string_view text) override { m_text += text; }
-    std::u16string m_text;
-};
-
 template <class Char>
 size_t countStatements(std::basic_string_view<Char> script)
 {
@@ -286,11 +280,4 @@ bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& outpu
 bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
 {
     return Runner<char>(db, output).run(script);
-}
-
-std::u16string RunScript(CppSQLite3DB& db, std::u16string script)
-{
-    WholeText whole;
-    RunScript(db, script, whole);
-    return std::move(whole.m_text);
 }

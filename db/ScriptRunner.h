@@ -53,6 +53,3 @@ bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& outp
 // How many statements a run of the script runs (the empty ones are skipped).
 size_t CountStatements(std::u16string_view script);
 size_t CountStatements(std::string_view script);
-
-// The same run, its whole result text at once (the output pane).
-std::u16string RunScript(CppSQLite3DB& db, std::u16string script);

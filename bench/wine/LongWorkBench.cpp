@@ -10,6 +10,7 @@
 #include "EngineSettings.h"
 #include "ModalSeam.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 #include "TenYearSet.h"
 #include "Utf8.h"
 #include "sqlite3.h"
@@ -230,7 +231,7 @@ void Verify(CAcctMgrDlg& dlg, const CString& folder)
         std::stringstream bytes;
         bytes << demo.rdbuf();
         const std::string demoScript = bytes.str();
-        RunScript(db, FromUtf8(demoScript));
+        RunScriptText(db, FromUtf8(demoScript));
         db.execDMLUtf8(TenYearGrowSql(db));
     }
     const CString file = folder + L"verify.zep";

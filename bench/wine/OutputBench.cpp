@@ -7,6 +7,7 @@
 #include "EngineSettings.h"
 #include "ModalSeam.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 #include "sqlite3.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ void Measure(CAcctMgrDlg& dlg, int rows, int runs)
     });
 
     std::u16string result;
-    double run = Median(runs, [] {}, [&] { result = RunScript(dlg.m_tools.m_db, ToU16(kQuery)); });
+    double run = Median(runs, [] {}, [&] { result = RunScriptText(dlg.m_tools.m_db, ToU16(kQuery)); });
     CString converted;
     double convert = Median(runs, [] {}, [&] { converted = FromU16(result); });
     const auto* text = reinterpret_cast<const wchar_t*>(result.c_str());

@@ -6,6 +6,7 @@
 #include "ScriptRunner.h"
 #include "Utf8.h"
 
+#include "ScriptRunText.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ Outcome Use(const fs::path& file)
         out.openFailure = ToUtf8(e.errorMessage());
         return out;
     }
-    out.report = ToUtf8(RunScript(db, u"select count(*) from SaleBills"));
+    out.report = ToUtf8(RunScriptText(db, u"select count(*) from SaleBills"));
     try {
         VerifyAccounts(db);
     } catch (const AccountVerifyError& e) {

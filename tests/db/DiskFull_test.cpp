@@ -6,6 +6,7 @@
 #include "ScriptRunner.h"
 #include "Utf8.h"
 
+#include "ScriptRunText.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ Outcome RunWithBudget(const fs::path& file, const std::u16string& script, std::i
     vfs.FailWritesAfter(budget);
     CppSQLite3DB db;
     db.open(file.u16string().c_str());
-    run.report = ToUtf8(RunScript(db, script));
+    run.report = ToUtf8(RunScriptText(db, script));
     db.close();
     run.written = vfs.BytesWritten();
     return run;

@@ -7,6 +7,7 @@
 #include "ScriptRunner.h"
 #include "Utf8.h"
 
+#include "ScriptRunText.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(LockedAccountSet, WriteWaitsForTheBusyTimeoutThenFailsAndRunsOnceReleased)
     ASSERT_EQ(other.rc(), SQLITE_OK);
 
     const auto start = std::chrono::steady_clock::now();
-    const std::u16string locked = RunScript(db, kScript);
+    const std::u16string locked = RunScriptText(db, kScript);
     const auto waited = std::chrono::steady_clock::now() - start;
     // The writer waited out the wrapper's timeout; reading still works.
     EXPECT_GE(waited, std::chrono::milliseconds(CppSQLite3DB::kDefaultBusyTimeoutMs - 250));
@@ -73,7 +74,7 @@ TEST(LockedAccountSet, WriteWaitsForTheBusyTimeoutThenFailsAndRunsOnceReleased)
               "select count(*) from t; 执行成功。\r\ncount(*) \r\n2 \r\n");
 
     other.Release();
-    EXPECT_EQ(ToUtf8(RunScript(db, kScript)), ToUtf8(Succeeded(u"3")));
+    EXPECT_EQ(ToUtf8(RunScriptText(db, kScript)), ToUtf8(Succeeded(u"3")));
     db.close();
     EXPECT_EQ(IntegrityOf(file), "ok");
 }
@@ -90,11 +91,11 @@ TEST(LockedAccountSet, ExclusiveLockStopsReadsTooUntilReleased)
     OtherProgram other(file, "begin exclusive");
     ASSERT_EQ(other.rc(), SQLITE_OK);
 
-    EXPECT_EQ(ToUtf8(RunScript(db, kScript)),
+    EXPECT_EQ(ToUtf8(RunScriptText(db, kScript)),
               "insert into t values (3);执行失败。原因：database is locked \r\n"
               "select count(*) from t;执行失败。原因：database is locked \r\n");
     other.Release();
-    EXPECT_EQ(ToUtf8(RunScript(db, kScript)), ToUtf8(Succeeded(u"3")));
+    EXPECT_EQ(ToUtf8(RunScriptText(db, kScript)), ToUtf8(Succeeded(u"3")));
     db.close();
     EXPECT_EQ(IntegrityOf(file), "ok");
 }
@@ -200,7 +201,7 @@ TEST(ReadOnlyAccountSet, WritesFailWithTheirMessagesAndReadsWork)
         CppSQLite3DB db;
         db.open(file.u16string().c_str());
         EXPECT_EQ(
-            ToUtf8(RunScript(db,
+            ToUtf8(RunScriptText(db,
                              u"select count(*) from t;insert into t values (3);"
                              u"update t set a = a + 1;vacuum;select max(a) from t")),
             "select count(*) from t; 执行成功。\r\ncount(*) \r\n2 \r\n"

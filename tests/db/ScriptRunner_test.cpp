@@ -1,4 +1,5 @@
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 #include "ScriptTransaction.h"
 #include "Utf8.h"
 
@@ -58,22 +59,22 @@ TEST_F(RunScriptTest, ReportsEachStatementInTheOutputFormat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.script));
-        EXPECT_EQ(RunScript(db, c.script), c.report);
+        EXPECT_EQ(RunScriptText(db, c.script), c.report);
     }
 }
 
 TEST_F(RunScriptTest, RowsOfEveryKindOfQueryAreShownAndTheStatementRunsOnce)
 {
     // RETURNING: the rows it gives, the row inserted once.
-    EXPECT_EQ(RunScript(db, u"insert into t values(3, 'y'), (4, 'z') returning a, b"),
+    EXPECT_EQ(RunScriptText(db, u"insert into t values(3, 'y'), (4, 'z') returning a, b"),
               u"insert into t values(3, 'y'), (4, 'z') returning a, b; 执行成功。\r\n"
               u"a b \r\n3 y \r\n4 z \r\n");
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 4);
-    EXPECT_EQ(RunScript(db, u"delete from t where a > 2 returning a"),
+    EXPECT_EQ(RunScriptText(db, u"delete from t where a > 2 returning a"),
               u"delete from t where a > 2 returning a; 执行成功。\r\na \r\n3 \r\n4 \r\n");
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
     // A plan: its header and the engine's own lines.
-    const std::u16string plan = RunScript(db, u"explain query plan select * from t where a = 1");
+    const std::u16string plan = RunScriptText(db, u"explain query plan select * from t where a = 1");
     EXPECT_EQ(plan.rfind(u"explain query plan select * from t where a = 1; 执行成功。\r\n"
                          u"id parent notused detail \r\n",
                          0),
@@ -82,7 +83,7 @@ TEST_F(RunScriptTest, RowsOfEveryKindOfQueryAreShownAndTheStatementRunsOnce)
     EXPECT_NE(plan.find(u"SCAN t"), std::u16string::npos) << ToUtf8(plan);
     // A failure while its rows are read keeps what was read, as for a SELECT.
     const char16_t* overflow = u"with v(x) as (values(1), (-9223372036854775808)) select abs(x) from v";
-    EXPECT_EQ(RunScript(db, overflow), std::u16string(overflow) + u"; 执行成功。\r\nabs(x) \r\n1 \r\n" +
+    EXPECT_EQ(RunScriptText(db, overflow), std::u16string(overflow) + u"; 执行成功。\r\nabs(x) \r\n1 \r\n" +
                                            overflow + u";执行失败。原因：integer overflow \r\n");
 }
 
@@ -130,7 +131,7 @@ TEST_F(RunScriptTest, ALargeResultIsHandedOnInBoundedPiecesAndTheTextIsTheSame)
     db.execDML(u"create table big(n, s); with recursive r(n) as (select 1 union all "
                u"select n + 1 from r where n < 20000) insert into big select n, '行' || n from r;");
     const std::u16string script = u"select 1; select n, s from big order by n; select 2";
-    const std::u16string whole = RunScript(db, script);
+    const std::u16string whole = RunScriptText(db, script);
     Pieces<char16_t> out(db);
     RunScript(db, script, out);
     EXPECT_EQ(out.joined(), whole);
@@ -157,7 +158,7 @@ TEST_F(RunScriptTest, TheUtf8ReportIsTheSameText)
           u"insert into v values('x;y', 1, 2) -- 备注;\r\n; select 'open"}) {
         SCOPED_TRACE(ToUtf8(script));
         fresh();
-        const std::u16string whole = RunScript(db, script);
+        const std::u16string whole = RunScriptText(db, script);
         fresh();
         Pieces<char> out(db);
         RunScript(db, ToUtf8(script), out);
@@ -178,7 +179,7 @@ TEST(RunScriptUtf8, BytesThatAreNotUtf8BecomeReplacementCharacters)
 
 TEST_F(RunScriptTest, AFailureIsReportedAndTheRunGoesOn)
 {
-    EXPECT_EQ(RunScript(db, u"insert into t values(3, 'y');\r\n"
+    EXPECT_EQ(RunScriptText(db, u"insert into t values(3, 'y');\r\n"
                             u"insert into nosuch values(1);\r\n"
                             u"select count(*) from t"),
               u"insert into t values(3, 'y'); 执行成功。\r\n"
@@ -186,9 +187,9 @@ TEST_F(RunScriptTest, AFailureIsReportedAndTheRunGoesOn)
               u"select count(*) from t; 执行成功。\r\ncount(*) \r\n3 \r\n");
 }
 
-TEST_F(RunScriptTest, SixCharactersMakeAQuery)
+TEST_F(RunScriptTest, AWordThatOnlyBeginsWithSelectFailsAsTheEngineSaysWithNoSuccessLine)
 {
-    EXPECT_EQ(RunScript(db, u"selectx 1"),
+    EXPECT_EQ(RunScriptText(db, u"selectx 1"),
               u"selectx 1;执行失败。原因：near \"selectx\": syntax error \r\n");
 }
 
@@ -226,7 +227,7 @@ TEST_F(RunScriptTest, ASemicolonInsideACommentStringNameOrTriggerDoesNotEndTheSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        EXPECT_EQ(RunScript(db, c.script), c.report);
+        EXPECT_EQ(RunScriptText(db, c.script), c.report);
         EXPECT_EQ(db.execScalar(c.check), c.count);
     }
 }
@@ -256,7 +257,7 @@ TEST_F(RunScriptTest, TextLeftIncompleteAtTheEndRunsAsItStands)
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.script));
         SetUp();
-        EXPECT_EQ(RunScript(db, c.script), c.report);
+        EXPECT_EQ(RunScriptText(db, c.script), c.report);
         Pieces<char> out(db);
         SetUp();
         RunScript(db, ToUtf8(c.script), out);
@@ -281,7 +282,7 @@ TEST_F(RunScriptTest, OnlyTheEnginesBlanksAreTrimmed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.script));
-        EXPECT_EQ(RunScript(db, c.script), c.report);
+        EXPECT_EQ(RunScriptText(db, c.script), c.report);
         Pieces<char> out(db);
         RunScript(db, ToUtf8(c.script), out);
         EXPECT_EQ(out.joined(), ToUtf8(c.report));
@@ -294,23 +295,23 @@ TEST_F(RunScriptTest, RowsReadBeforeAFailureStay)
     // abs() of the smallest integer overflows when the second row is read.
     db.execDML(u"create table n(v); insert into n values(1); "
                u"insert into n values(-9223372036854775808);");
-    EXPECT_EQ(RunScript(db, u"select abs(v) from n order by rowid"),
+    EXPECT_EQ(RunScriptText(db, u"select abs(v) from n order by rowid"),
               u"select abs(v) from n order by rowid; 执行成功。\r\nabs(v) \r\n1 \r\n"
               u"select abs(v) from n order by rowid;执行失败。原因：integer overflow \r\n");
 }
 
 TEST_F(RunScriptTest, TheScriptsOwnTransactionsRunLikeAnyStatement)
 {
-    RunScript(db, u"begin; insert into t values(5, 'z'); rollback;");
+    RunScriptText(db, u"begin; insert into t values(5, 'z'); rollback;");
     EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 5"), 0);
-    RunScript(db, u"begin; insert into t values(5, 'z'); commit;");
+    RunScriptText(db, u"begin; insert into t values(5, 'z'); commit;");
     EXPECT_EQ(db.execScalar(u"select count(*) from t where a = 5"), 1);
 }
 
 TEST(RunScript, WithoutADatabaseEveryStatementFails)
 {
     CppSQLite3DB closed;
-    EXPECT_EQ(RunScript(closed, u"select 1; delete from t"),
+    EXPECT_EQ(RunScriptText(closed, u"select 1; delete from t"),
               u"select 1;执行失败。原因：没有打开的数据库 \r\n"
               u"delete from t;执行失败。原因：没有打开的数据库 \r\n");
 }
@@ -422,13 +423,13 @@ TEST_F(RunScriptTest, WithoutAStopTheRunIsNotStoppedAndAClearedStopIsForgotten)
     EXPECT_FALSE(RunScript(db, u"select 1; select 2", never));
     db.interrupt();
     db.clearInterrupt();
-    EXPECT_EQ(RunScript(db, u"select 1"), u"select 1; 执行成功。\r\n1 \r\n1 \r\n");
+    EXPECT_EQ(RunScriptText(db, u"select 1"), u"select 1; 执行成功。\r\n1 \r\n1 \r\n");
 }
 
 TEST_F(RunScriptTest, AStopBeforeTheRunRunsNothing)
 {
     db.interrupt();
-    EXPECT_EQ(ToUtf8(RunScript(db, u"insert into t values(3, 'c'); ; select 1")),
+    EXPECT_EQ(ToUtf8(RunScriptText(db, u"insert into t values(3, 'c'); ; select 1")),
               "已停止执行：还有 2 条语句未执行。\r\n");
     db.clearInterrupt();
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 2);
@@ -490,7 +491,7 @@ TEST_F(RunScriptTest, TheOutputHearsOfEachFailureAndMayEndTheRunThere)
 TEST_F(RunScriptTest, ATransactionTheScriptLeftOpenIsRolledBackAfterTheRun)
 {
     EXPECT_FALSE(RollBackOpenTransaction(db));
-    RunScript(db, u"begin; insert into t values(5, 'z');");
+    RunScriptText(db, u"begin; insert into t values(5, 'z');");
     EXPECT_TRUE(db.inTransaction());
     EXPECT_TRUE(RollBackOpenTransaction(db));
     EXPECT_FALSE(db.inTransaction());

@@ -2,6 +2,7 @@
 // commit refused by another connection's lock, after which rolling back is
 // still possible.
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 #include "ScriptTransaction.h"
 #include "TempDir.h"
 #include "Utf8.h"
@@ -20,7 +21,7 @@ protected:
         setup.execDML(u"create table t(a);");
         setup.close();
         db.open(Path().c_str());
-        RunScript(db, u"begin; insert into t values(1);");
+        RunScriptText(db, u"begin; insert into t values(1);");
         ASSERT_TRUE(db.inTransaction());
     }
     std::u16string Path() const { return dir.file("books.db").u16string(); }
@@ -41,7 +42,7 @@ TEST_F(OpenTransaction, CommitKeepsTheChangesAndRollBackUndoesThem)
     for (const auto how : {TransactionEnd::Commit, TransactionEnd::RollBack}) {
         SCOPED_TRACE(how == TransactionEnd::Commit ? "commit" : "roll back");
         if (!db.inTransaction())
-            RunScript(db, u"delete from t; begin; insert into t values(1);");
+            RunScriptText(db, u"delete from t; begin; insert into t values(1);");
         EndOpenTransaction(db, how);
         EXPECT_FALSE(db.inTransaction());
         EXPECT_EQ(RowsSeenOutside(), how == TransactionEnd::Commit ? 1 : 0);

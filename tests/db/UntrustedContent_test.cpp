@@ -8,6 +8,7 @@
 #include "StatementTrace.h"
 #include "Utf8.h"
 
+#include "ScriptRunText.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(RunnerStatements, TheEngineStartsExactlyTheScriptsStatements)
         CppSQLite3DB db;
         db.open(file.u16string().c_str());
         trace.Take();  // the wrapper's own check at open
-        RunScript(db, c.script);
+        RunScriptText(db, c.script);
         EXPECT_EQ(trace.Take(), c.started);
     }
     EXPECT_EQ(RowsOf(file, "select group_concat(a) from t"), std::vector<std::string>{"1,a;b"});

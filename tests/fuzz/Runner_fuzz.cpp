@@ -4,6 +4,7 @@
 #include "FuzzCheck.h"
 #include "FuzzSqlite.h"
 #include "ScriptRunner.h"
+#include "ScriptRunText.h"
 #include "SqlText.h"
 #include "StatementSplitter.h"
 #include "Utf8.h"
@@ -206,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db.execDML(kTables);
     fuzz::ResetBudget();
     fuzz::StartTrace();
-    const std::u16string report = RunScript(db, script);
+    const std::u16string report = RunScriptText(db, script);
     const std::vector<std::string> traced = fuzz::TracedStatements();
     CheckReport(statements, report);
     CheckTraced(statements, traced);
