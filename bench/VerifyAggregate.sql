@@ -1,8 +1,12 @@
 -- The reference for the verification's speed: one aggregate pass that
--- writes the same AccountMonth rows and CurAmount in one transaction, for
--- account sets whose dates are all "YYYY-MM-DD" with an optional time (the
--- benchmark's). Run by the sqlite3 shell.
-BEGIN IMMEDIATE;
+-- writes the same AccountMonth rows and CurAmount in one transaction taken
+-- as the verification takes it (BEGIN EXCLUSIVE), for account sets whose
+-- dates are all "YYYY-MM-DD" with an optional time (the benchmark's). The
+-- verification's refusals (dates that are no dates or out of its range, a
+-- month with two rows, sums that are not finite) are left out: the
+-- benchmark's set has none of them. Like the verification, the span leaves
+-- system bills out and the month sums count them. Run by the sqlite3 shell.
+BEGIN EXCLUSIVE;
 WITH RECURSIVE
 span(first, last) AS (
     SELECT date(min(d), 'start of month'), date(max(d), 'start of month') FROM (
@@ -30,5 +34,5 @@ UPDATE AccountMonth SET
     InAmount = round(ifnull((SELECT i FROM sums WHERE ym = substr(date(Month), 1, 7)), 0), 2),
     OutAmount = round(ifnull((SELECT o FROM sums WHERE ym = substr(date(Month), 1, 7)), 0), 2),
     Balance = round(ifnull((SELECT b FROM sums WHERE ym = substr(date(Month), 1, 7)), 0), 2);
-UPDATE SettleAcct SET CurAmount = (SELECT sum(Balance) FROM AccountMonth) WHERE SettleAcctID = 1;
+UPDATE SettleAcct SET CurAmount = (SELECT ifnull(sum(Balance), 0) FROM AccountMonth) WHERE SettleAcctID = 1;
 COMMIT;
