@@ -144,11 +144,6 @@ VerifyOutcome VerifyAccounts(CppSQLite3DB& db, const VerifyProgress& progress = 
 std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
 
 // The dates the walk accepts, both included: the span's own fallbacks.
-// What both front ends add to a failure, and say after a stop: the
-// verification is one transaction, so nothing was written.
-inline constexpr char16_t kVerifyNothingChangedText[] = u"校对账户数据未更改任何数据。";
-inline constexpr char16_t kVerifyStoppedText[] = u"已停止校对账户数据，未更改任何数据。";
-
 extern const char16_t kFirstWalkDate[];
 extern const char16_t kLastWalkDate[];
 // True when the text is exactly a date as CivilSeconds reads it, without
