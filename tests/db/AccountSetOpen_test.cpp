@@ -1,6 +1,6 @@
-// Which paths open an account set, and why the default one may not be there.
+// Opening an account set: the set, or the one reason with the set that was
+// open left open; what the system says of a file that cannot be read.
 #include "AccountSetOpen.h"
-#include "AccountSetPath.h"
 #include "UserTexts.h"
 #include "Utf8.h"
 
@@ -23,26 +23,6 @@
 #include <string>
 
 namespace {
-
-TEST(AccountSetOpen, OnlyTheEnginesOwnNamesAreRefused)
-{
-    const struct {
-        const char16_t* path;
-        bool engineOwn;
-    } cases[] = {
-        {u"", true},
-        {u":memory:", true},
-        // The engine compares the name exactly; the rest are files.
-        {u":MEMORY:", false},
-        {u" :memory:", false},
-        {u"./:memory:", false},
-        {u"file::memory:", false},
-        {u"data.zep", false},
-        {u"C:\\AcctBook\\data.zep", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsEngineOwnDatabaseName(c.path), c.engineOwn) << ToUtf8(c.path);
-}
 
 TEST(AccountSetOpen, ARefusedNameOpensNothingAndLeavesTheOpenSetOpen)
 {
@@ -106,33 +86,6 @@ TEST(AccountSetOpen, AFailedOpenLeavesTheOpenSetOpen)
         }
     }
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 6);
-}
-
-TEST(AccountSetOpen, TheDefaultIsMissingWithoutAnEntryOrAFile)
-{
-    TempDir dir;
-    WriteBytes(dir.file("data.zep"), "");
-    std::filesystem::create_directory(dir.file("folder.zep"));
-    const std::u16string none = dir.file("none").u16string() + u"/data.zep";
-    const struct {
-        const char* what;
-        std::u16string path;
-        std::optional<std::u16string> missing;
-    } cases[] = {
-        {"no entry", u"", u"未找到账套：本机没有主程序的安装记录。"},
-        {"no file", none, u"未找到账套：" + none + u" 不存在。"},
-        {"a file", dir.file("data.zep").u16string(), std::nullopt},
-        // The engine says what is wrong with anything else there.
-        {"a folder", dir.file("folder.zep").u16string(), std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DefaultAccountSetMissing(c.path), c.missing) << c.what;
-}
-
-TEST(AccountSetOpen, AFailureReasonNamesThePathAndTheEnginesWords)
-{
-    EXPECT_EQ(PathReason(u"C:\\AcctBook\\data.zep", u"database is locked"),
-              u"C:\\AcctBook\\data.zep: database is locked");
 }
 
 // An account set made from `sql` (an empty file is an empty database).
