@@ -2,6 +2,7 @@
 
 #include "AccountBackup.h"
 #include "CtrlCStop.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 
 #include <ctime>
@@ -24,7 +25,7 @@ int BackupCommand(CliContext& c)
         copy = BackupAccountSet(c.db, c.dbPath, dest, *std::localtime(&now), watch);
     } catch (const AccountBackupError& e) {
         if (c.stopRequested()) {  // the unfinished copy is gone
-            c.fail(ToUtf8(kBackupStoppedText).c_str());
+            c.fail(kBackupStoppedText);
             return kStopped;
         }
         c.err << "备份失败！\n" << ToUtf8(e.message()) << '\n';

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CtrlCStop;
@@ -46,7 +47,7 @@ public:
     // --create. False, having said why, when there is none to work on.
     bool openAccountSet();
     // `what` and the detail, each on a line of standard error.
-    void fail(const char* what, const std::u16string& detail = {});
+    void fail(std::u16string_view what, const std::u16string& detail = {});
     bool stopRequested() const;
 
     const Invocation& asked;

@@ -4,6 +4,7 @@
 #include "AccountSetPath.h"
 #include "CtrlCStop.h"
 #include "NewFile.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 
 #include <filesystem>
@@ -18,9 +19,9 @@ CliContext::CliContext(const Invocation& asked_, std::istream& in_, std::ostream
 {
 }
 
-void CliContext::fail(const char* what, const std::u16string& detail)
+void CliContext::fail(std::u16string_view what, const std::u16string& detail)
 {
-    err << what << '\n';
+    err << ToUtf8(what) << '\n';
     if (!detail.empty())
         err << ToUtf8(detail) << '\n';
 }
@@ -39,7 +40,7 @@ bool CliContext::openAccountSet()
         // may make the file its entry names.
         const std::optional<std::u16string> missing = DefaultAccountSetMissing(path);
         if (missing && (path.empty() || !asked.create)) {
-            fail("打开数据库失败！", *missing + u"请用 --db FILE 指定账套文件。");
+            fail(kOpenFailedText, *missing + u"请用 --db FILE 指定账套文件。");
             return false;
         }
         // Elevated on Windows: the host product's own copy, not the original.
@@ -47,28 +48,22 @@ bool CliContext::openAccountSet()
             err << "账套：" << ToUtf8(path) << "（主程序实际使用的 VirtualStore 副本，而非 "
                 << ToUtf8(host.installed) << "）\n";
     } else if (path.empty()) {
-        fail("打开数据库失败！", u"没有指定数据库文件（--db FILE）");
-        return false;
-    }
-    if (const std::optional<std::u16string> reason = NotAFileReason(path)) {
-        fail("打开数据库失败！", OpenFailureReason(path, *reason));
+        fail(kOpenFailedText, kNoAccountSetPath + std::u16string(u"（--db FILE）"));
         return false;
     }
     bool created = false;
     if (asked.create && !IsEngineOwnDatabaseName(path) && !createIfMissing(path, created))
         return false;
-    try {
-        OpenAccountSet(db, path, readOnly);
-        dbPath = path;
-        return true;
-    } catch (const CppSQLite3Exception& e) {
+    if (const std::optional<std::u16string> reason = OpenAccountSet(db, path, readOnly)) {
         if (created) {  // nobody asked for an empty file the engine would not take
             std::error_code ec;
             std::filesystem::remove(std::filesystem::path(path), ec);
         }
-        fail("打开数据库失败！", OpenFailureReason(path, e.errorCode(), e.errorMessage()));
+        fail(kOpenFailedText, *reason);
         return false;
     }
+    dbPath = path;
+    return true;
 }
 
 // An empty file is an empty database to the engine.
@@ -80,7 +75,7 @@ bool CliContext::createIfMissing(const std::u16string& path, bool& created)
         return true;
     // The engine would take it for another database's unfinished transaction.
     if (IsCompanionFileName(path)) {
-        fail("打开数据库失败！", u"不能创建以 -journal、-wal 或 -shm 结尾的数据库文件：" + path);
+        fail(kOpenFailedText, u"不能创建以 -journal、-wal 或 -shm 结尾的数据库文件：" + path);
         return false;
     }
     switch (CreateNewFile(path)) {
@@ -92,7 +87,7 @@ bool CliContext::createIfMissing(const std::u16string& path, bool& created)
     case NewFile::Failed:
         break;
     }
-    fail("打开数据库失败！", u"无法创建文件：" + path);
+    fail(kOpenFailedText, u"无法创建文件：" + path);
     return false;
 }
 

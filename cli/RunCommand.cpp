@@ -8,6 +8,7 @@
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 #include "ScriptTransaction.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 
 #include <cstdio>
@@ -108,7 +109,7 @@ bool SayUnread(CliContext& c, const std::u16string& file, const UnreadBytes& unr
         c.err << ToUtf8(said) << '\n';
         return true;
     }
-    c.fail("脚本未执行：文件的编码无法确定。",
+    c.fail(u"脚本未执行：文件的编码无法确定。",
            said + u"\n请用 --encoding utf-8|gbk|utf-16le|utf-16be 指明文件的编码。");
     return false;
 }
@@ -121,7 +122,7 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file,
     if (file == u"-") {
         std::optional<std::string> text = ReadAll(c.in);
         if (!text) {
-            c.fail("加载文件失败！", u"无法读取标准输入");
+            c.fail(kLoadFailedText, u"无法读取标准输入");
             return std::nullopt;
         }
         if (told) {
@@ -134,7 +135,7 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file,
             char where[128];
             std::snprintf(where, sizeof where, "标准输入不是有效的 UTF-8：字节偏移 %zu（0x%02X）", bad,
                           static_cast<unsigned>(static_cast<unsigned char>((*text)[bad])));
-            c.fail("加载文件失败！", FromUtf8(where));
+            c.fail(kLoadFailedText, FromUtf8(where));
             return std::nullopt;
         }
         // Editors on Windows often start UTF-8 with a mark; it is no SQL.
@@ -149,10 +150,10 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file,
             return std::nullopt;
         return ToUtf8(loaded.text);
     case LoadStatus::Missing:
-        c.fail("加载文件不存在！", file);
+        c.fail(kLoadMissingText, file);
         break;
     case LoadStatus::Unreadable:
-        c.fail("加载文件失败！", file + u"：" + loaded.reason);
+        c.fail(kLoadFailedText, file + u"：" + loaded.reason);
         break;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "AccountSetShrink.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 
 #include <ostream>
@@ -14,10 +15,10 @@ int ShrinkCommand(CliContext& c)
         ShrinkAccountSet(c.db);
     } catch (const CppSQLite3Exception& e) {
         if (c.stopRequested()) {  // an interrupted VACUUM leaves the file as it was
-            c.fail(ToUtf8(kShrinkStoppedText).c_str());
+            c.fail(kShrinkStoppedText);
             return kStopped;
         }
-        c.fail("压缩数据库失败！", e.errorMessage());
+        c.fail(kShrinkFailedText, e.errorMessage());
         return kFailed;
     }
     c.out << "压缩数据库完成！\n";

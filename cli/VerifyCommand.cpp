@@ -3,6 +3,7 @@
 #include "AccountVerifier.h"
 #include "ProgressLine.h"
 #include "ProgressText.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 #include "VerifyPreview.h"
 

@@ -297,8 +297,7 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_handler(db, &CppSQLite3DB::onBusy, this);
-        sqlite3_progress_handler(db, kProgressSteps, &CppSQLite3DB::onProgress, this);
+        registerCallbacks(db);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         // The engine reads the file lazily: read the schema now, so that a
         // file that is not a database fails here, not at the first statement.
@@ -323,6 +322,16 @@ void CppSQLite3DB::close()
         sqlite3_close_v2(m_pDB);
         m_pDB = nullptr;
     }
+}
+
+void CppSQLite3DB::takeOver(CppSQLite3DB& other)
+{
+    if (&other == this)
+        return;
+    close();
+    m_pDB = std::exchange(other.m_pDB, nullptr);
+    if (m_pDB)
+        registerCallbacks(m_pDB);
 }
 
 void CppSQLite3DB::backupTo(CppSQLite3DB& target)
@@ -377,6 +386,14 @@ bool CppSQLite3DB::inTransaction() const
 
 // The engine's busy timeout, told to the listener and cut short by a stop.
 // Inside the engine: nothing may be thrown from here.
+// The engine calls back this object: registered again whenever the handle
+// moves to another one (takeOver).
+void CppSQLite3DB::registerCallbacks(sqlite3* db)
+{
+    sqlite3_busy_handler(db, &CppSQLite3DB::onBusy, this);
+    sqlite3_progress_handler(db, kProgressSteps, &CppSQLite3DB::onProgress, this);
+}
+
 int CppSQLite3DB::onBusy(void* self, int count)
 {
     CppSQLite3DB& db = *static_cast<CppSQLite3DB*>(self);

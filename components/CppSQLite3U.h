@@ -106,6 +106,12 @@ public:
     void openReadOnly(const char16_t* path);
     void close();
     bool isOpen() const { return m_pDB != nullptr; }
+    // Closes this connection and puts `other`'s open database on it, so that
+    // a database is opened once, aside, and replaces the one open here only
+    // when it did open; `other` is closed after. This object keeps its own
+    // busy timeout, lock-wait listener and stop, and the engine calls back
+    // this object from now on. Not while either runs a statement.
+    void takeOver(CppSQLite3DB& other);
 
     // Copies this connection's database into `target`'s, replacing what it
     // held, as one consistent snapshot (the engine's online backup, in steps
@@ -179,6 +185,7 @@ private:
         CppSQLite3DB& db;
         ~LockWaitScope() { db.lockWaitOver(); }
     };
+    void registerCallbacks(sqlite3* db);
     static int onBusy(void* self, int count);
     static int onProgress(void* self);
     void lockWaitOver();

@@ -280,6 +280,45 @@ TEST_F(WrapperTest, AnInterruptBeforeALongStatementStopsItTooUntilCleared)
               100000);
 }
 
+// A database opened aside and taken over: the engine calls back the
+// connection that has it now (its busy timeout, listener and stop), never
+// the object that opened it, which is gone.
+TEST(WrapperOpen, ATakenOverDatabaseCallsBackTheConnectionThatHasIt)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("a.db"), "CREATE TABLE a(x);");
+    MakeDatabase(dir.file("b.db"), "CREATE TABLE b(x);");
+    CppSQLite3DB db;
+    db.open(U16(dir.file("a.db")).c_str());
+    db.setBusyTimeout(100);
+    std::vector<bool> heard;
+    db.setLockWaitListener([&](bool waiting) { heard.push_back(waiting); });
+    {
+        CppSQLite3DB opened;
+        opened.open(U16(dir.file("b.db")).c_str());
+        opened.setBusyTimeout(60000);
+        db.takeOver(opened);
+        EXPECT_FALSE(opened.isOpen());
+    }
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM sqlite_master WHERE name='b'"), 1);
+
+    OtherConnection other(dir.file("b.db"), "BEGIN EXCLUSIVE");
+    ASSERT_EQ(other.rc(), SQLITE_OK);
+    EXPECT_EQ(MessageOf([&] { db.execDML(u"INSERT INTO b VALUES(1)"); }), u"database is locked");
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    other.release();
+
+    db.interrupt();
+    EXPECT_EQ(MessageOf([&] { db.execQuery(kEndless); }), u"interrupted");
+    db.clearInterrupt();
+    EXPECT_EQ(db.execDML(u"INSERT INTO b VALUES(1)"), 1);
+    // Taking over a closed connection leaves nothing open.
+    CppSQLite3DB closed;
+    db.takeOver(closed);
+    EXPECT_FALSE(db.isOpen());
+}
+
 TEST(WrapperInterrupt, OnAClosedConnectionDoesNothing)
 {
     CppSQLite3DB db;

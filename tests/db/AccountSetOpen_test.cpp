@@ -1,5 +1,7 @@
-// Which paths open an account set, and why the default one may not be there.
+// Opening an account set: the set, or the one reason with the set that was
+// open left open; what the system says of a file that cannot be read.
 #include "AccountSetOpen.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 
 #include "TempDir.h"
@@ -22,55 +24,26 @@
 
 namespace {
 
-std::u16string MessageOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const CppSQLite3Exception& e) {
-        return e.errorMessage();
-    }
-    return u"";
-}
-
-TEST(AccountSetOpen, OnlyTheEnginesOwnNamesAreRefused)
-{
-    const struct {
-        const char16_t* path;
-        bool engineOwn;
-    } cases[] = {
-        {u"", true},
-        {u":memory:", true},
-        // The engine compares the name exactly; the rest are files.
-        {u":MEMORY:", false},
-        {u" :memory:", false},
-        {u"./:memory:", false},
-        {u"file::memory:", false},
-        {u"data.zep", false},
-        {u"C:\\AcctBook\\data.zep", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsEngineOwnDatabaseName(c.path), c.engineOwn) << ToUtf8(c.path);
-}
-
-TEST(AccountSetOpen, ARefusedNameOpensNothingAndClosesTheConnection)
+TEST(AccountSetOpen, ARefusedNameOpensNothingAndLeavesTheOpenSetOpen)
 {
     TempDir dir;
     const std::u16string books = dir.file("books.zep").u16string();
     WriteBytes(dir.file("books.zep"), "");
     const struct {
         const char16_t* path;
-        const char16_t* reason;
+        std::u16string reason;
     } cases[] = {
         {u"", kNoAccountSetPath},
-        {u":memory:", kEngineMemoryName},
+        {u":memory:", std::u16string(u":memory:: ") + kEngineMemoryName},
     };
     for (const auto& c : cases) {
         for (bool readOnly : {false, true}) {
             CppSQLite3DB db;
-            OpenAccountSet(db, books);
+            ASSERT_EQ(OpenAccountSet(db, books), std::nullopt);
+            db.execDML(u"create table if not exists t(a);");
+            EXPECT_EQ(OpenAccountSet(db, c.path, readOnly), c.reason);
             ASSERT_TRUE(db.isOpen());
-            EXPECT_EQ(MessageOf([&] { OpenAccountSet(db, c.path, readOnly); }), c.reason);
-            EXPECT_FALSE(db.isOpen());
+            EXPECT_EQ(db.execScalar(u"select count(*) from sqlite_master where name = 't'"), 1);
         }
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"books.zep"});
@@ -82,43 +55,37 @@ TEST(AccountSetOpen, AFileOpensAsTheWrapperOpensIt)
     WriteBytes(dir.file("books.zep"), "");
     const std::u16string books = dir.file("books.zep").u16string();
     CppSQLite3DB db;
-    OpenAccountSet(db, books);
+    ASSERT_EQ(OpenAccountSet(db, books), std::nullopt);
     db.execDML(u"create table t(a);");
-    OpenAccountSet(db, books, true);
+    ASSERT_EQ(OpenAccountSet(db, books, true), std::nullopt);
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 0);
-    EXPECT_FALSE(MessageOf([&] { db.execDML(u"insert into t values(1);"); }).empty());
+    EXPECT_THROW(db.execDML(u"insert into t values(1);"), CppSQLite3Exception);
     // A missing file fails in the engine's words and is not made.
-    EXPECT_EQ(MessageOf([&] { OpenAccountSet(db, dir.file("none.zep").u16string()); }),
-              u"unable to open database file");
-    EXPECT_FALSE(db.isOpen());
+    const std::u16string none = dir.file("none.zep").u16string();
+    EXPECT_EQ(OpenAccountSet(db, none), none + u": unable to open database file");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"books.zep"});
 }
 
-TEST(AccountSetOpen, TheDefaultIsMissingWithoutAnEntryOrAFile)
+// Every way an open fails leaves the set that was open as it was, on the
+// same connection: still open, still writable, still the same file.
+TEST(AccountSetOpen, AFailedOpenLeavesTheOpenSetOpen)
 {
     TempDir dir;
-    WriteBytes(dir.file("data.zep"), "");
+    WriteBytes(dir.file("books.zep"), "");
     std::filesystem::create_directory(dir.file("folder.zep"));
-    const std::u16string none = dir.file("none").u16string() + u"/data.zep";
-    const struct {
-        const char* what;
-        std::u16string path;
-        std::optional<std::u16string> missing;
-    } cases[] = {
-        {"no entry", u"", u"未找到账套：本机没有主程序的安装记录。"},
-        {"no file", none, u"未找到账套：" + none + u" 不存在。"},
-        {"a file", dir.file("data.zep").u16string(), std::nullopt},
-        // The engine says what is wrong with anything else there.
-        {"a folder", dir.file("folder.zep").u16string(), std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DefaultAccountSetMissing(c.path), c.missing) << c.what;
-}
-
-TEST(AccountSetOpen, AFailureReasonNamesThePathAndTheEnginesWords)
-{
-    EXPECT_EQ(OpenFailureReason(u"C:\\AcctBook\\data.zep", u"database is locked"),
-              u"C:\\AcctBook\\data.zep: database is locked");
+    WriteBytes(dir.file("notes.zep"), "these are not the books\r\n");
+    CppSQLite3DB db;
+    ASSERT_EQ(OpenAccountSet(db, dir.file("books.zep").u16string()), std::nullopt);
+    db.execDML(u"create table t(a);");
+    for (const char* name : {"folder.zep", "missing.zep", "notes.zep"}) {
+        for (bool readOnly : {false, true}) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(OpenAccountSet(db, dir.file(name).u16string(), readOnly), std::nullopt);
+            ASSERT_TRUE(db.isOpen());
+            EXPECT_EQ(db.execDML(u"insert into t values(1);"), 1);
+        }
+    }
+    EXPECT_EQ(db.execScalar(u"select count(*) from t"), 6);
 }
 
 // An account set made from `sql` (an empty file is an empty database).
@@ -126,7 +93,7 @@ void MakeSet(const std::filesystem::path& file, const char16_t* sql)
 {
     WriteBytes(file, "");
     CppSQLite3DB db;
-    OpenAccountSet(db, file.u16string());
+    ASSERT_EQ(OpenAccountSet(db, file.u16string()), std::nullopt);
     db.execDML(sql);
 }
 
@@ -134,12 +101,7 @@ void MakeSet(const std::filesystem::path& file, const char16_t* sql)
 std::u16string ReasonForOpening(const std::u16string& path)
 {
     CppSQLite3DB db;
-    try {
-        OpenAccountSet(db, path);
-    } catch (const CppSQLite3Exception& e) {
-        return OpenFailureReason(path, e.errorCode(), e.errorMessage());
-    }
-    return u"(opened)";
+    return OpenAccountSet(db, path).value_or(u"(opened)");
 }
 
 TEST(AccountSetOpen, AFailedOpenSaysWhyTheFileCannotBeRead)
@@ -244,7 +206,7 @@ TEST(AccountSetOpen, AnEmptySetIsNotedAnyOtherIsNot)
     };
     for (const auto& c : cases) {
         CppSQLite3DB db;
-        OpenAccountSet(db, dir.file(c.name).u16string());
+        ASSERT_EQ(OpenAccountSet(db, dir.file(c.name).u16string()), std::nullopt);
         EXPECT_EQ(OpenedAccountSetNote(db), c.note) << c.name;
     }
 }

@@ -1,6 +1,6 @@
 // What the tools tell from an account set's path and from a failed open:
-// the engine's journals, a folder, an unfinished transaction; and a new file
-// made only where nothing is.
+// the engine's own names and its journals, a folder, the missing default
+// set, an unfinished transaction; and a new file made only where nothing is.
 #include "AccountSetPath.h"
 #include "NewFile.h"
 #include "TempDir.h"
@@ -11,10 +11,31 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+TEST(IsEngineOwnDatabaseName, OnlyTheEnginesOwnNamesAreRefused)
+{
+    const struct {
+        const char16_t* path;
+        bool engineOwn;
+    } cases[] = {
+        {u"", true},
+        {u":memory:", true},
+        // The engine compares the name exactly; the rest are files.
+        {u":MEMORY:", false},
+        {u" :memory:", false},
+        {u"./:memory:", false},
+        {u"file::memory:", false},
+        {u"data.zep", false},
+        {u"C:\\AcctBook\\data.zep", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsEngineOwnDatabaseName(c.path), c.engineOwn) << ToUtf8(c.path);
+}
 
 TEST(IsCompanionFileName, TheNamesTheEngineGivesItsJournalsInAnyCase)
 {
@@ -34,6 +55,33 @@ TEST(EngineFailureText, AnUnfinishedTransactionIsNamedElseTheEngineSpeaks)
               "attempt to write a readonly database");
     EXPECT_EQ(ToUtf8(EngineFailureText(SQLITE_NOTADB, u"file is not a database")),
               "file is not a database");
+}
+
+TEST(PathReason, NamesThePathAndWhy)
+{
+    EXPECT_EQ(PathReason(u"C:\\AcctBook\\data.zep", u"database is locked"),
+              u"C:\\AcctBook\\data.zep: database is locked");
+}
+
+TEST(DefaultAccountSetMissing, WithoutAnEntryOrAFile)
+{
+    TempDir dir;
+    WriteBytes(dir.file("data.zep"), "");
+    std::filesystem::create_directory(dir.file("folder.zep"));
+    const std::u16string none = dir.file("none").u16string() + u"/data.zep";
+    const struct {
+        const char* what;
+        std::u16string path;
+        std::optional<std::u16string> missing;
+    } cases[] = {
+        {"no entry", u"", u"未找到账套：本机没有主程序的安装记录。"},
+        {"no file", none, u"未找到账套：" + none + u" 不存在。"},
+        {"a file", dir.file("data.zep").u16string(), std::nullopt},
+        // The engine says what is wrong with anything else there.
+        {"a folder", dir.file("folder.zep").u16string(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultAccountSetMissing(c.path), c.missing) << c.what;
 }
 
 TEST(NotAFileReason, AFolderIsNamedAnythingElseIsTheEnginesToJudge)

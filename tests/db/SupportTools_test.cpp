@@ -4,6 +4,7 @@
 #include "AccountSetCheck.h"
 #include "FaultSupport.h"
 #include "FaultVfs.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 #include "VerifyPreview.h"
 

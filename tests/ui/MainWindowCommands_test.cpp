@@ -123,6 +123,85 @@ TEST_F(MainWindow, OpenDatabaseSwitchesFilesAndReportsAFailureOnce)
     EXPECT_EQ(user.messages.size(), 1u);
 }
 
+// Counts the engine's opens of a main database file while it lives: the
+// engine's own file layer under another name, every call passed on. The
+// layer itself stays for the process, as a connection opened through it
+// goes on using it.
+class MainDbOpens {
+public:
+    MainDbOpens()
+    {
+        s_nOpens = 0;
+        sqlite3_vfs_register(&Shim(), 1);
+    }
+    ~MainDbOpens() { sqlite3_vfs_register(Real(), 1); }
+    MainDbOpens(const MainDbOpens&) = delete;
+    MainDbOpens& operator=(const MainDbOpens&) = delete;
+    int count() const { return s_nOpens; }
+
+private:
+    static sqlite3_vfs* Real()
+    {
+        static sqlite3_vfs* const real = sqlite3_vfs_find(nullptr);
+        return real;
+    }
+    static sqlite3_vfs& Shim()
+    {
+        static sqlite3_vfs shim = [] {
+            sqlite3_vfs v = *Real();
+            v.pNext = nullptr;
+            v.zName = "count-opens";
+            v.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+                if (flags & SQLITE_OPEN_MAIN_DB)
+                    ++s_nOpens;
+                return Real()->xOpen(Real(), name, file, flags, outFlags);
+            };
+            v.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
+                return Real()->xDelete(Real(), name, syncDir);
+            };
+            v.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
+                return Real()->xAccess(Real(), name, flags, out);
+            };
+            v.xFullPathname = [](sqlite3_vfs*, const char* name, int n, char* out) {
+                return Real()->xFullPathname(Real(), name, n, out);
+            };
+            return v;
+        }();
+        return shim;
+    }
+    static inline int s_nOpens = 0;
+};
+
+// The chosen file is opened once: another program could lock or replace
+// it between a trial open and a second one. Whether it opens or not, the
+// set that is open is swapped out only for the one that opened.
+TEST_F(MainWindow, OpenDatabaseOpensTheChosenFileOnce)
+{
+    Open();
+    auto other = dir.file("other.db");
+    MakeDatabase(other, "create table t(a); insert into t values(7);");
+    auto text = dir.file("notes.zep");
+    WriteBytes(text, "these are not the books\r\n");
+    {
+        MainDbOpens opens;
+        user.answers.push_back(Wide(other));
+        Command(ID_OPEN_DATABASE);
+        EXPECT_EQ(opens.count(), 1);
+    }
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), L"当前数据库:" + Wide(other));
+    {
+        MainDbOpens opens;
+        user.answers.push_back(Wide(text));
+        Command(ID_OPEN_DATABASE);
+        EXPECT_EQ(opens.count(), 1);
+    }
+    EXPECT_EQ(user.messages, (Messages{{L"", L"打开数据库失败！\r\n" + Wide(text) + L": file is not a database", 0x60}}));
+    // The set that was open still answers on the window's connection.
+    dlg->m_editScript.SetWindowText(L"select a from t");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"select a from t; 执行成功。\r\na \r\n7 \r\n");
+}
+
 TEST_F(MainWindow, ANameTypedWithoutAnExtensionOpensItsZepElseItsDbFile)
 {
     Open();

@@ -80,6 +80,8 @@ private:
     void ReportOpenFailure(const CString& reason);
     // The message box of it alone.
     void ShowOpenFailure(const CString& reason);
+    // The status line of the set just opened.
+    void ShowOpened();
     // 打开数据库 of a chosen file: only when it opens does it replace the
     // set that is open.
     void OpenChosenDatabase(const CString& path);
@@ -137,13 +139,9 @@ private:
 void ReportOutOfMemory();
 
 // The messages and their box styles.
-inline constexpr wchar_t kMsgOpenFailed[] = L"打开数据库失败！";
 inline constexpr wchar_t kMsgShrinkDone[] = L"压缩数据库完成！";
-inline constexpr wchar_t kMsgShrinkFailed[] = L"压缩数据库失败！";
 inline constexpr wchar_t kMsgStatementError[] = L"语句执行错误！";
 inline constexpr wchar_t kMsgVerifyDone[] = L"校验账户数据完成！";
-inline constexpr wchar_t kMsgLoadMissing[] = L"加载文件不存在！";
-inline constexpr wchar_t kMsgLoadFailed[] = L"加载文件失败！";
 inline constexpr wchar_t kMsgSaveFailed[] = L"保存文件失败！";
 inline constexpr wchar_t kMsgOutOfMemory[] = L"内存不足，操作未能完成！";
 inline constexpr wchar_t kStatusOpenPrefix[] = L"当前数据库:";

@@ -7,6 +7,7 @@
 #include "BaseControl.h"
 #include "DefaultDatabase.h"
 #include "FileDialog.h"
+#include "UserTexts.h"
 
 #include <commdlg.h>
 
@@ -21,8 +22,6 @@ CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& 
 
 void CAcctDbTools::OpenDatabase()
 {
-    if (m_db.isOpen())
-        m_db.close();
     const bool bDefault = m_strDbPath.empty();
     if (bDefault) {
         // The file the host product really uses: the status line shows it.
@@ -37,10 +36,11 @@ void CAcctDbTools::OpenDatabase()
                 return;
             }
         }
-        OpenAccountSet(m_db, ToU16(m_strDbPath));
-        m_status.SetWindowText(kStatusOpenPrefix + m_strDbPath + FromU16(OpenedAccountSetNote(m_db)));
-    } catch (const CppSQLite3Exception& e) {
-        ReportOpenFailure(FromU16(OpenFailureReason(ToU16(m_strDbPath), e.errorCode(), e.errorMessage())));
+        if (std::optional<std::u16string> reason = OpenAccountSet(m_db, ToU16(m_strDbPath))) {
+            ReportOpenFailure(FromU16(*reason));
+            return;
+        }
+        ShowOpened();
     } catch (...) {
         ReportOpenFailure(L"");
     }
@@ -48,32 +48,38 @@ void CAcctDbTools::OpenDatabase()
 
 void CAcctDbTools::OpenChosenDatabase(const CString& path)
 {
-    // Tried on a connection of its own first: a file that does not open
-    // leaves the set that is open open, and the status line showing it.
-    if (m_db.isOpen()) {
-        try {
-            CppSQLite3DB trial;
-            OpenAccountSet(trial, ToU16(path));
-        } catch (const CppSQLite3Exception& e) {
-            ShowOpenFailure(FromU16(OpenFailureReason(ToU16(path), e.errorCode(), e.errorMessage())));
-            return;
+    // Opened once, aside: only a file that opens replaces the set that is
+    // open; a failure leaves that open, and the status line showing it.
+    if (std::optional<std::u16string> reason = OpenAccountSet(m_db, ToU16(path))) {
+        if (m_db.isOpen()) {
+            ShowOpenFailure(FromU16(*reason));
+        } else {
+            m_strDbPath = path;
+            ReportOpenFailure(FromU16(*reason));
         }
+        return;
     }
     m_strDbPath = path;
-    OpenDatabase();
+    ShowOpened();
+}
+
+void CAcctDbTools::ShowOpened()
+{
+    m_status.SetWindowText(kStatusOpenPrefix + m_strDbPath + FromU16(OpenedAccountSetNote(m_db)));
 }
 
 void CAcctDbTools::ReportOpenFailure(const CString& reason)
 {
     if (m_db.isOpen())
         m_db.close();
-    m_status.SetWindowText(kMsgOpenFailed + reason);
+    m_status.SetWindowText(FromU16(kOpenFailedText) + reason);
     ShowOpenFailure(reason);
 }
 
 void CAcctDbTools::ShowOpenFailure(const CString& reason)
 {
-    const CString text = reason.empty() ? CString(kMsgOpenFailed) : kMsgOpenFailed + (L"\r\n" + reason);
+    const CString failed = FromU16(kOpenFailedText);
+    const CString text = reason.empty() ? failed : failed + (L"\r\n" + reason);
     ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Notice, 0, 0);
 }
 
@@ -143,11 +149,11 @@ void CAcctDbTools::ReportShrink(std::exception_ptr error)
         return;
     }
     if (!m_db.isOpen()) {
-        ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgShrinkFailed).c_str(), MessageBoxStyle::Error, 0, 0);
+        ShowMessageBox(nullptr, WithNoDatabaseReason(FromU16(kShrinkFailedText).c_str()).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
     // The engine's reason on the next line, as the command line gives it.
-    CString text = kMsgShrinkFailed;
+    CString text = FromU16(kShrinkFailedText);
     try {
         std::rethrow_exception(error);
     } catch (const CppSQLite3Exception& e) {

@@ -4,6 +4,7 @@
 #include "BaseControl.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
+#include "UserTexts.h"
 #include "WaitCursor.h"
 
 #include <exception>
@@ -67,11 +68,11 @@ void CAcctDbTools::OnLoadScript()
         // read: a failed load must not lose the script being edited.
         LoadedScript loaded = LoadScriptFile(ToU16(*chosen));
         if (loaded.status == LoadStatus::Missing) {
-            ShowMessageBox(nullptr, kMsgLoadMissing, MessageBoxStyle::Error, 0, 0);
+            ShowMessageBox(nullptr, FromU16(kLoadMissingText).c_str(), MessageBoxStyle::Error, 0, 0);
             return;
         }
         if (loaded.status == LoadStatus::Unreadable) {
-            const CString text = kMsgLoadFailed + (L"\r\n" + FromU16(loaded.reason));
+            const CString text = FromU16(kLoadFailedText) + (L"\r\n" + FromU16(loaded.reason));
             ShowMessageBox(nullptr, text.c_str(), MessageBoxStyle::Error, 0, 0);
             return;
         }
@@ -87,7 +88,7 @@ void CAcctDbTools::OnLoadScript()
         ReportOutOfMemory();
     } catch (const std::exception&) {
         // A file-system error on an odd path, say.
-        ShowMessageBox(nullptr, kMsgLoadFailed, MessageBoxStyle::Error, 0, 0);
+        ShowMessageBox(nullptr, FromU16(kLoadFailedText).c_str(), MessageBoxStyle::Error, 0, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "AccountVerifier.h"
 #include "BaseControl.h"
+#include "UserTexts.h"
 
 #include <memory>
 #include <new>

@@ -11,9 +11,6 @@
 #include <string>
 #include <string_view>
 
-// The message when a stop (interrupt()) ended the copy.
-inline constexpr char16_t kBackupStoppedText[] = u"已停止备份，未生成备份文件。";
-
 // Why no copy was made (no file is left then).
 class AccountBackupError {
 public:
@@ -43,7 +40,7 @@ using BackupWatch = std::function<void(CppSQLite3DB*)>;
 // beside a database ("-journal", ...): nothing but a whole, checked copy
 // ever has that name, whenever the work ends. Throws AccountBackupError,
 // with the copy removed, when any of it fails or is stopped (the message
-// kBackupStoppedText); damage found is put down to the source when the
+// kBackupStoppedText, UserTexts.h); damage found is put down to the source when the
 // source has it too. A process killed meanwhile may leave the unfinished
 // copy as `dest` + ".part" (".2.part", ...) and its journal.
 void BackupToNewFile(CppSQLite3DB& source, const std::u16string& dest,

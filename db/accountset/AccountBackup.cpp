@@ -1,9 +1,9 @@
 #include "AccountBackup.h"
 
 #include "AccountSetCheck.h"
-#include "AccountSetOpen.h"
 #include "AccountSetPath.h"
 #include "NewFile.h"
+#include "UserTexts.h"
 
 #include <sqlite3.h>
 
@@ -39,8 +39,6 @@ namespace {
 
 // More copies than this in one second are no mistake of the clock.
 constexpr int kCopiesInOneSecond = 99;
-
-const char16_t* const kCompanionSuffixes[] = {u"-journal", u"-wal", u"-shm"};
 
 std::u16string Number(int n)
 {
@@ -206,7 +204,7 @@ void BackupToNewFile(CppSQLite3DB& source, const std::u16string& dest, const Bac
     // The engine's own name: the copy would go to memory and vanish.
     if (IsEngineOwnDatabaseName(dest))
         throw AccountBackupError(dest.empty() ? u"没有指定备份文件"
-                                              : OpenFailureReason(dest, kEngineMemoryName));
+                                              : PathReason(dest, kEngineMemoryName));
     // The engine would take such a copy for that database's unfinished
     // transaction: reading it would fail, writing it would delete the copy.
     if (IsCompanionFileName(dest))
@@ -227,8 +225,7 @@ std::u16string BackupAccountSet(CppSQLite3DB& source, const std::u16string& sour
                                 const std::optional<std::u16string>& dest,
                                 const std::tm& localTime, const BackupWatch& watch)
 {
-    std::error_code ec;
-    if (dest && !fs::is_directory(fs::path(*dest), ec)) {
+    if (dest && !IsFolder(*dest)) {
         BackupToNewFile(source, *dest, watch);
         return *dest;
     }

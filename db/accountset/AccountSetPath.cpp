@@ -1,5 +1,7 @@
 #include "AccountSetPath.h"
 
+#include "UserTexts.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -25,12 +27,39 @@ bool EndsWithFolded(std::u16string_view text, std::u16string_view lowerSuffix)
 
 }  // namespace
 
+bool IsEngineOwnDatabaseName(std::u16string_view path)
+{
+    // The engine compares the name exactly: ":MEMORY:" is a file.
+    return path.empty() || path == u":memory:";
+}
+
 bool IsCompanionFileName(std::u16string_view path)
 {
-    for (std::u16string_view suffix : {u"-journal", u"-wal", u"-shm"})
+    for (std::u16string_view suffix : kCompanionSuffixes)
         if (EndsWithFolded(path, suffix))
             return true;
     return false;
+}
+
+bool IsFolder(const std::u16string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::path(path), ec);
+}
+
+std::optional<std::u16string> NotAFileReason(const std::u16string& path)
+{
+    if (IsFolder(path))
+        return kFolderNotFile;
+    return std::nullopt;
+}
+
+std::u16string PathReason(std::u16string_view path, std::u16string_view why)
+{
+    std::u16string reason(path);
+    reason += u": ";
+    reason += why;
+    return reason;
 }
 
 std::u16string EngineFailureText(int errorCode, std::u16string_view engineMessage)
@@ -38,16 +67,20 @@ std::u16string EngineFailureText(int errorCode, std::u16string_view engineMessag
     // Reading it would mean rolling that transaction back first, which a
     // connection that only reads may not do.
     if (errorCode == SQLITE_READONLY_ROLLBACK)
-        return u"文件有未完成的事务（写入它的程序没有正常结束）；"
-               u"下次以写方式打开它时，该事务将被回滚。";
+        return kUnfinishedTransaction;
     return std::u16string(engineMessage);
 }
 
-std::optional<std::u16string> NotAFileReason(const std::u16string& path)
+std::optional<std::u16string> DefaultAccountSetMissing(const std::u16string& defaultPath)
 {
+    if (defaultPath.empty())
+        return std::u16string(kAccountSetNotFound) + kNoHostProductEntry;
+    // Only a path known to lead nowhere counts; anything else (a folder, a
+    // file that cannot be read) is left to the engine, which says why.
     std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(path), ec))
-        return u"这是文件夹，不是数据库文件";
+    if (std::filesystem::symlink_status(std::filesystem::path(defaultPath), ec).type() ==
+        std::filesystem::file_type::not_found)
+        return kAccountSetNotFound + defaultPath + kDefaultPathMissing;
     return std::nullopt;
 }
 

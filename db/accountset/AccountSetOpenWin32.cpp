@@ -1,5 +1,6 @@
 // What the system says of a file that cannot be read, on Windows.
 #include "AccountSetOpen.h"
+#include "UserTexts.h"
 
 #include <windows.h>
 

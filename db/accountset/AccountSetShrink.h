@@ -7,6 +7,3 @@
 // Throws CppSQLite3Exception when the engine cannot (the file is locked, the
 // disk is full, nothing is open); the file is as it was then.
 void ShrinkAccountSet(CppSQLite3DB& db);
-
-// What both front ends say when a stop interrupted it.
-inline constexpr char16_t kShrinkStoppedText[] = u"已停止收缩数据库，文件未更改。";

@@ -143,11 +143,6 @@ VerifyOutcome VerifyAccounts(CppSQLite3DB& db, const VerifyProgress& progress = 
 // into the next day or month, where the walk would not look for it.
 std::optional<std::int64_t> CivilSeconds(std::u16string_view dateText);
 
-// What both front ends add to a failure, and say after a stop: the
-// verification is one transaction, so nothing was written.
-inline constexpr char16_t kVerifyNothingChangedText[] = u"校对账户数据未更改任何数据。";
-inline constexpr char16_t kVerifyStoppedText[] = u"已停止校对账户数据，未更改任何数据。";
-
 // The dates the walk accepts, both included: the span's own fallbacks.
 extern const char16_t kFirstWalkDate[];
 extern const char16_t kLastWalkDate[];
