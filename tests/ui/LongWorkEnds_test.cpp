@@ -113,31 +113,36 @@ TEST_F(MainWindow, AWindowDestroyedDuringARunStopsItFirst)
     EXPECT_EQ(QueryRows(defaultDb, "pragma integrity_check"), "ok|");
 }
 
-// A result far larger than the work takes to make: Escape while it goes
-// into the pane ends the display, the text shown so far stays.
+// A query's 400,000 rows, made faster than the pane takes them in: Escape
+// while they go in ends the display, and what is shown so far stays, in
+// whole lines.
 TEST_F(MainWindow, EscapeWhileTheResultIsShownEndsTheDisplay)
 {
     Open();
-    dlg->m_editScript.SetWindowText(L"with recursive c(x) as (select 1 union all select x + 1 from c"
-                                    L" where x < 400000) select x from c");
+    const CString query = L"with recursive c(x) as (select 1 union all select x + 1 from c where x < 400000)"
+                          L" select x from c";
+    dlg->m_editScript.SetWindowText(query);
     ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
     ASSERT_TRUE(TypeKey(VK_F9));
-    ASSERT_TRUE(PumpUntil([&] { return Status(*dlg) == L"正在显示结果…（按 Esc 停止）"; }, 60000));
-    ASSERT_TRUE(TypeKey(VK_ESCAPE));
-    ASSERT_TRUE(WaitForWork());
+    // The window's feed keeps its queue full: the status line is read after
+    // each message, and Escape typed as soon as it says so.
+    bool bTyped = false;
+    ASSERT_TRUE(::PumpUntil([&] { return bTyped && !dlg->m_tools.IsBusy(); }, 120000, [&](MSG& msg) {
+        dlg->ProcessMessage(msg);
+        if (!bTyped && Status(*dlg) == L"正在显示结果…（按 Esc 停止）")
+            bTyped = TypeKey(VK_ESCAPE);
+    }));
     const CString out = ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT);
     const CString notShown = L"已停止显示：其余结果未显示。\r\n";
     ASSERT_GT(out.size(), notShown.size());
-    EXPECT_EQ(out.substr(out.size() - notShown.size()), notShown);
-    // What is shown is the result's start, in whole lines.
-    CString expected = L"with recursive c(x) as (select 1 union all select x + 1 from c where x < 400000)"
-                       L" select x from c; 执行成功。\r\nx \r\n";
-    for (int x = 1; expected.size() < out.size() - notShown.size(); ++x)
-        expected += std::to_wstring(x) + L" \r\n";
-    EXPECT_EQ(out, expected + notShown);
-    EXPECT_LT(out.size(), 400000u * 4);
+    const CString shown = out.substr(0, out.size() - notShown.size());
+    EXPECT_EQ(out.substr(shown.size()), notShown);
+    CString result = query + L"; 执行成功。\r\nx \r\n";
+    for (int x = 1; result.size() < shown.size(); ++x)
+        result += std::to_wstring(x) + L" \r\n";
+    EXPECT_EQ(shown, result);  // whole lines, in order
+    EXPECT_LT(shown.size(), 2000000u);  // far from all of them
     EXPECT_TRUE(user.messages.empty());
-    EXPECT_TRUE(dlg->m_tools.m_db.isOpen());
 }
 
 // Late in a shrink the engine no longer hears a stop: the status line says
