@@ -28,7 +28,7 @@ const MessageEntry<CAcctMgrDlg> kMessageMap[] = {
     {WM_COMMAND, BN_CLICKED, IDC_BTN_OPERATE, IDC_BTN_OPERATE,
      [](CAcctMgrDlg& d, WPARAM, LPARAM) -> LRESULT { d.OnBtnOperate(); return 0; }},
     // Long work: its end, its timer, and the session ending while it runs.
-    {CLongWork::kMsgDone, 0, 0, 0, [](CAcctMgrDlg& d, WPARAM, LPARAM) -> LRESULT { d.m_tools.OnWorkDone(); return 0; }},
+    {CLongWork::kMsgDone, 0, 0, 0, [](CAcctMgrDlg& d, WPARAM w, LPARAM) -> LRESULT { d.m_tools.OnWorkDone(w); return 0; }},
     {WM_TIMER, 0, 0, 0,
      [](CAcctMgrDlg& d, WPARAM w, LPARAM) -> LRESULT {
          if (w == CAcctDbTools::kWorkTimerId)

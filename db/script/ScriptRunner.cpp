@@ -215,7 +215,9 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
             return true;
         }
     }
-    if (!m_db.isInterrupted())
+    // A stop that came after the last statement had run to its end leaves
+    // nothing undone: the run simply ended. One that cut it short is told.
+    if (!m_db.isInterrupted() || !m_bFailed)
         return false;
     appendStopLine(0, rollBackAfterStop());
     handOn();

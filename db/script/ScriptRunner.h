@@ -38,7 +38,8 @@ using Utf8ScriptOutput = BasicScriptOutput<char>;
 // A stop (db.interrupt(), from another thread or a handler) ends the run
 // after the current statement; a statement still running fails with the
 // engine's "interrupted". Then one line says so and how many statements did
-// not run: "已停止执行：还有 N 条语句未执行。" (N may be 0). Statements that
+// not run: "已停止执行：还有 N 条语句未执行。" (N is 0 when the stop cut the
+// last statement short; a stop after it had run says nothing). Statements that
 // ran stay committed; a transaction of the script's own that was still open
 // is rolled back and the line adds "；未提交的事务已回滚" before the "。".
 // Returns true when the run was stopped, or ended at a failure. The caller

@@ -360,10 +360,6 @@ TEST_F(RunScriptTest, AStopEndsTheRunAfterTheCurrentStatementAndSaysHowManyDidNo
          3},
         {"a query interrupted while it reads rows", u"select a from t order by a; " ENDLESS u"select x from c", 2,
          nullptr, 2},
-        {"a stop in the last statement", u"insert into t values(3, 'c'); insert into t values(4, 'd')", 2,
-         u"insert into t values(3, 'c'); 执行成功。\r\ninsert into t values(4, 'd'); 执行成功。\r\n"
-         u"已停止执行：还有 0 条语句未执行。\r\n",
-         4},
         {"the script's open transaction is rolled back",
          u"begin; insert into t values(3, 'c'); insert into t values(4, 'd'); commit; insert into t values(5, 'e')",
          3,
@@ -414,6 +410,36 @@ TEST_F(RunScriptTest, AStopEndsTheRunAfterTheCurrentStatementAndSaysHowManyDidNo
             db.clearInterrupt();
             EXPECT_EQ(db.execScalar(u"select count(*) from t"), c.rows);
         }
+    }
+}
+
+// A stop that comes once the last statement has started and which it does
+// not notice (a short insert) is a stop of nothing: every statement ran, the
+// script's open transaction stays as it left it.
+TEST_F(RunScriptTest, AStopAfterTheLastStatementRanSaysNothing)
+{
+    const char16_t* script = u"insert into t values(3, 'c'); begin; insert into t values(4, 'd')";
+    const std::string ran = "insert into t values(3, 'c'); 执行成功。\r\nbegin; 执行成功。\r\n"
+                            "insert into t values(4, 'd'); 执行成功。\r\n";
+    for (bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "UTF-16");
+        SetUp();
+        std::string report;
+        bool stopped;
+        if (utf8) {
+            StoppingOutput<char> out(db, 3);
+            stopped = RunScript(db, ToUtf8(script), out);
+            report = out.text;
+        } else {
+            StoppingOutput<char16_t> out(db, 3);
+            stopped = RunScript(db, std::u16string_view(script), out);
+            report = ToUtf8(out.text);
+        }
+        EXPECT_FALSE(stopped);
+        EXPECT_EQ(report, ran);
+        EXPECT_TRUE(db.inTransaction());
+        db.clearInterrupt();
+        db.execDML(u"rollback");
     }
 }
 

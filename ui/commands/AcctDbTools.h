@@ -6,26 +6,19 @@
 // in a 32-bit process) is reported with ReportOutOfMemory and leaves what
 // the command would have replaced.
 //
-// Running a script, verifying and shrinking are long work: they run on a
-// thread of their own (CLongWork), which has the connection to itself until
-// they end. Meanwhile the status line tells how far they are, the script
-// editor is read-only, every other command is refused, and StopWork (Escape)
-// or StopAndWait (closing the window) stops them.
+// Running a script, verifying and shrinking are long work: each hands its
+// LongCommand to m_work (CLongWork), which runs it on a thread of its own
+// with the connection to itself until it ends. Meanwhile the status line
+// tells how far it is, the script editor is read-only, every other command
+// is refused, and Escape or closing the window stops it.
 #pragma once
 
 #include "Controls.h"
 #include "CppSQLite3U.h"
 #include "LongWork.h"
-#include "PaneFeed.h"
 #include "SkinBtn.h"
 #include "Text.h"
-#include "WaitCursor.h"
-#include "WorkProgress.h"
 
-#include <atomic>
-#include <chrono>
-#include <exception>
-#include <functional>
 #include <optional>
 
 class CAcctDbTools {
@@ -46,20 +39,19 @@ public:
     // The monthly cash table.
     void OnVerifyAccounts();
 
-    // Long work. Busy from the start of the work until its result is in the
-    // output pane and its message shown.
-    bool IsBusy() const { return m_bBusy; }
-    // Asks the work to stop (Escape); nothing when none runs.
-    void StopWork();
-    // Stops the work and waits for its end, without its message and the
-    // rest of its result (the window closes).
-    void StopAndWait();
-    // The window's part: CLongWork::kMsgDone and the work's timer.
-    void OnWorkDone();
-    void OnWorkTimer();
-    // While a menu is open, the work's end is told after it closes.
-    void SetMenuOpen(bool bOpen);
-    static constexpr UINT_PTR kWorkTimerId = 0x4C57;
+    // Long work (m_work): busy from the start of the work until its result
+    // is in the output pane and its message shown.
+    bool IsBusy() const { return m_work.IsBusy(); }
+    // Escape: asks the work to stop; nothing when none runs.
+    void StopWork() { m_work.Stop(); }
+    // Closing: stops the work and waits for its end, without its message
+    // and the rest of its result.
+    void StopAndWait() { m_work.StopAndWait(); }
+    // The window's part: CLongWork::kMsgDone, the work's timer, its menus.
+    void OnWorkDone(WPARAM work) { m_work.OnDone(work); }
+    void OnWorkTimer() { m_work.OnTimer(); }
+    void SetMenuOpen(bool bOpen) { m_work.SetMenuOpen(bOpen); }
+    static constexpr UINT_PTR kWorkTimerId = CLongWork::kTimerId;
 
     // A transaction the script began and left open holds the account set
     // locked for the host product. Before a command that would end it
@@ -92,19 +84,10 @@ private:
     std::optional<CString> AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
                                       const wchar_t* defExt, const wchar_t* fileName) const;
 
-    // Starts `work` on the work's thread; `report` runs on the window's
-    // thread once it has ended, with the exception it ended with. Without a
-    // thread for it, nothing runs and the user hears that memory ran out.
-    using WorkReport = std::function<void(std::exception_ptr)>;
-    void StartWork(WorkStage stage, std::int64_t total, std::function<void()> work, WorkReport report);
-    void ShowProgress();
-    void FinishWork();
-    // Thrown on the work's thread at its next step once a stop is asked.
-    void ThrowIfStopAsked() const;
-    // The verification's work and report.
-    void ReportVerification(std::exception_ptr error, const CString& notes);
+    // The verification's and the shrink's reports.
+    void ReportVerification(const WorkEnd& end, const CString& notes);
     void ReportVerifyFailure(std::exception_ptr error);
-    void ReportShrink(std::exception_ptr error);
+    void ReportShrink(const WorkEnd& end);
     // The status line's note of the script's open transaction, put up or
     // taken down as the connection now is.
     void ShowTransactionState();
@@ -114,24 +97,12 @@ private:
     CEdit& m_script;
     CEdit& m_output;
 
-    CLongWork m_work;
-    CPaneFeed m_feed;
-    WorkReport m_report;
-    std::exception_ptr m_workError;
-    bool m_bBusy = false;
-    bool m_bWorkEnded = false;  // the thread is over; the result may still be going in
-    bool m_bMenuOpen = false;
-    std::atomic<bool> m_bStopAsked{false};
-    // How far the work is: written on the work's thread, read on the window's.
-    std::atomic<int> m_nStage{0};
-    std::atomic<std::int64_t> m_nDone{0};
-    std::atomic<std::int64_t> m_nTotal{0};
-    std::atomic<bool> m_bWaitingForLock{false};
-    std::chrono::steady_clock::time_point m_lastProgress;
-    CString m_strStatusBefore;  // the status line before the work
     bool m_bTransactionShown = false;
     CString m_strStatusBeforeTransaction;  // the status line before that note
-    std::optional<CWaitCursor> m_wait;
+
+public:
+    // Last, so that it goes first: its thread uses the connection.
+    CLongWork m_work{m_db, m_owner, m_status, m_script, m_output};
 };
 
 

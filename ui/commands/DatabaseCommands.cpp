@@ -12,12 +12,11 @@
 #include <commdlg.h>
 
 #include <new>
+#include <utility>
 
 CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
     : m_owner(owner), m_status(status), m_script(script), m_output(output)
 {
-    // Told on the work's thread; the status line says so at its next step.
-    m_db.setLockWaitListener([this](bool bWaiting) { m_bWaitingForLock.store(bWaiting); });
 }
 
 void CAcctDbTools::OpenDatabase()
@@ -127,24 +126,26 @@ void CAcctDbTools::OnOpenDatabase()
 
 void CAcctDbTools::OnShrinkDatabase()
 {
-    if (m_bBusy)
-        return;  // one piece of work at a time
     if (!EndScriptTransaction())
         return;  // VACUUM cannot run inside it
-    StartWork(WorkStage::Shrink, 0, [this] { ShrinkAccountSet(m_db); },
-              [this](std::exception_ptr error) { ReportShrink(error); });
+    LongCommand shrink;
+    shrink.start.stage = WorkStage::Shrink;
+    shrink.work = [this](WorkSink&) { ShrinkAccountSet(m_db); };
+    shrink.report = [this](const WorkEnd& end) { ReportShrink(end); };
+    shrink.bStoppableToTheEnd = false;  // not once the shrunk file is copied back
+    m_work.Start(std::move(shrink));
 }
 
-void CAcctDbTools::ReportShrink(std::exception_ptr error)
+void CAcctDbTools::ReportShrink(const WorkEnd& end)
 {
-    if (!error) {
+    if (!end.error) {
         ShowMessageBox(nullptr, kMsgShrinkDone, MessageBoxStyle::Notice, 0, 0);
         return;
     }
     // Stopped (VACUUM is one transaction: the file is as it was), or a
     // locked or full disk, or no database open: say so rather than report
     // a completion that did not happen.
-    if (m_bStopAsked.load()) {
+    if (end.bStopped) {
         ShowMessageBox(nullptr, FromU16(kShrinkStoppedText).c_str(), MessageBoxStyle::Notice, 0, 0);
         return;
     }
@@ -155,7 +156,7 @@ void CAcctDbTools::ReportShrink(std::exception_ptr error)
     // The engine's reason on the next line, as the command line gives it.
     CString text = FromU16(kShrinkFailedText);
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(end.error);
     } catch (const CppSQLite3Exception& e) {
         text += L"\r\n" + FromU16(e.errorMessage());
     } catch (const std::bad_alloc&) {

@@ -1,23 +1,11 @@
 #include "PaneFeed.h"
 
+#include "PaneStep.h"
+
 #include <algorithm>
 
 namespace {
 
-// Text of one EM_REPLACESEL. Under Wine each call costs about 10 ms however
-// little it adds, and each new line 0.1 to 0.4 ms (every new line is laid
-// out on a device context of its own, trips to the wine server each), and
-// the paint after it lays out the lines in view again: 4 Ki characters,
-// about 65 lines of a script's result, keep a step and its paint each well
-// within 100 ms even while the wine server is slow to answer (steps of 8 Ki
-// took up to 170 ms then).
-constexpr size_t kStepChars = 4 * 1024;
-// Each change also costs Wine's edit passes over its whole text (about
-// 0.1 s at 400,000 lines): on a large text the steps grow with it, so that
-// those passes stay a fair part of the time. A step then takes longer than
-// the 100 ms the window otherwise answers within.
-constexpr size_t kMaxStepChars = 256 * 1024;
-constexpr size_t kGrowthDivisor = 128;
 // While the work runs, a smaller step waits this long for more text, so that
 // a slow trickle of lines does not cost the fixed price many times over.
 constexpr std::chrono::milliseconds kTrickleInterval{500};
@@ -35,24 +23,28 @@ bool ViewShowsEnd(HWND pane)
     return info.nPos + std::max<int>(static_cast<int>(info.nPage), 1) > info.nMax;
 }
 
+}  // namespace
+
 // Adds the text at the end. Left alone, the pane follows it down as a
 // console does, in one message: the caret is still at the end where the
 // last step left it. A selection of the user's, or a view scrolled away
 // from the end, is put back afterwards; that costs four messages more, each
 // of them 10 ms or more under Wine (EM_SETSEL scrolls to the caret).
-void AppendToPane(HWND pane, const std::u16string& text)
+
+void AppendToPane(HWND pane, std::u16string_view text)
 {
+    const std::u16string step(text);  // the messages want it NUL-ended
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const auto length = static_cast<DWORD>(SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0));
     if (selStart == length && selEnd == length && ViewShowsEnd(pane)) {
-        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(step.c_str()));
         return;
     }
     const LRESULT first = SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
     SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
     SendMessageW(pane, EM_SETSEL, length, length);
-    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(step.c_str()));
     SendMessageW(pane, EM_SETSEL, selStart, selEnd);
     const LRESULT moved = SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0) - first;
     if (moved)
@@ -61,22 +53,7 @@ void AppendToPane(HWND pane, const std::u16string& text)
     InvalidateRect(pane, nullptr, TRUE);
 }
 
-}  // namespace
-
-size_t PaneStepLength(std::u16string_view text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text.size();
-    const size_t lineEnd = text.rfind(u'\n', limit - 1);
-    if (lineEnd != std::u16string_view::npos)
-        return lineEnd + 1;
-    size_t n = limit;
-    if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF)
-        --n;  // keep the pair together
-    return n;
-}
-
-void CPaneFeed::write(std::u16string_view text)
+void CPaneFeed::Write(std::u16string_view text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nPendingChars += text.size();
@@ -111,11 +88,11 @@ bool CPaneFeed::FeedPane(HWND pane, std::chrono::milliseconds budget, bool bMore
     const auto end = std::chrono::steady_clock::now() + budget;
     std::u16string step;
     const auto now = std::chrono::steady_clock::now();
-    if (bMoreToCome && now - m_lastStep < kTrickleInterval && PendingChars() < kStepChars)
+    if (bMoreToCome && now - m_lastStep < kTrickleInterval && PendingChars() < kPaneStepChars)
         return false;
     for (;;) {
         const auto length = static_cast<size_t>(SendMessageW(pane, WM_GETTEXTLENGTH, 0, 0));
-        if (!TakeStep(step, std::clamp(length / kGrowthDivisor, kStepChars, kMaxStepChars)))
+        if (!TakeStep(step, PaneStepLimit(length)))
             break;
         m_lastStep = std::chrono::steady_clock::now();
         AppendToPane(pane, step);
@@ -142,5 +119,4 @@ void CPaneFeed::Clear()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pieces.clear();
     m_nPendingChars = 0;
-    m_nStatement.store(0);
 }

@@ -5,25 +5,19 @@
 // and measures every line it takes: 30 to 50 µs a line under Wine).
 #pragma once
 
-#include "ScriptRunner.h"
-
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
 
-class CPaneFeed : public ScriptOutput {
+class CPaneFeed {
 public:
     // The work's thread.
-    void write(std::u16string_view text) override;
-    void startingStatement(size_t number) override { m_nStatement.store(number); }
+    void Write(std::u16string_view text);
 
-    // The window's thread: the statement being run now (from 1; 0 before).
-    size_t Statement() const { return m_nStatement.load(); }
-    // Adds waiting text to the end of the pane until none waits or about
+    // The window's thread. Adds waiting text to the end of the pane until none waits or about
     // `budget` has passed; true when none waits. While `bMoreToCome`, a
     // little text waits a moment for more.
     bool FeedPane(HWND pane, std::chrono::milliseconds budget, bool bMoreToCome);
@@ -39,10 +33,8 @@ private:
     std::deque<std::u16string> m_pieces;
     size_t m_nPendingChars = 0;
     std::chrono::steady_clock::time_point m_lastStep;  // the window's thread
-    std::atomic<size_t> m_nStatement{0};
 };
 
-// The length of the first step of `text` handed to the pane: at most
-// `limit` characters, ended after the last line break within them where
-// there is one, and never between the two halves of a surrogate pair.
-size_t PaneStepLength(std::u16string_view text, size_t limit);
+// Adds the text at the end of the pane, keeping the user's selection and
+// view where they are not at the end.
+void AppendToPane(HWND pane, std::u16string_view text);

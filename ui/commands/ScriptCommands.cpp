@@ -21,37 +21,33 @@ constexpr wchar_t kMsgLoadUnread[] = L"文件中有无法读取的字节：";
 
 void CAcctDbTools::OnRunScript()
 {
-    if (m_bBusy)
-        return;  // one piece of work at a time
     try {
         std::u16string script = ToU16(m_script.GetWindowText());
         if (script.empty())
             return;
-        const auto total = static_cast<std::int64_t>(CountStatements(script));
-        m_feed.Clear();
-        // The result goes in as it is made, replacing the last one.
-        ::SetWindowTextW(m_output.m_hWnd, L"");
-        StartWork(
-            WorkStage::Statements, total,
-            [this, script = std::move(script)] {
-                RunScript(m_db, script, m_feed);
-                // The script's own transaction still open: nothing of it is
-                // committed, and the host product is locked out meanwhile.
-                if (m_db.inTransaction())
-                    m_feed.write(ToU16(kOpenTransactionLine));
-            },
-            [this](std::exception_ptr error) {
-                ShowTransactionState();
-                if (!error)
-                    return;
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::bad_alloc&) {
-                    // Statements that ran before memory ran out stay
-                    // committed; their lines are in the pane.
-                    ReportOutOfMemory();
-                }
-            });
+        LongCommand run;
+        run.start.stage = WorkStage::Statements;
+        run.start.total = static_cast<std::int64_t>(CountStatements(script));
+        run.start.n = run.start.total > 0;  // the first statement is next
+        run.work = [this, script = std::move(script)](WorkSink& sink) { RunScript(m_db, script, sink); };
+        run.report = [this](const WorkEnd& end) {
+            // The script's own transaction still open: nothing of it is
+            // committed, and the host product is locked out meanwhile.
+            if (m_db.inTransaction())
+                AppendToPane(m_output.m_hWnd, ToU16(kOpenTransactionLine));
+            ShowTransactionState();
+            if (!end.error)
+                return;
+            try {
+                std::rethrow_exception(end.error);
+            } catch (const std::bad_alloc&) {
+                // Statements that ran before memory ran out stay
+                // committed; their lines are in the pane.
+                ReportOutOfMemory();
+            }
+        };
+        run.bResultInPane = true;
+        m_work.Start(std::move(run));
     } catch (const std::bad_alloc&) {
         // The output pane keeps the last result.
         ReportOutOfMemory();

@@ -9,7 +9,7 @@
 
 bool CAcctDbTools::EndScriptTransaction()
 {
-    if (m_bBusy)
+    if (IsBusy())
         return false;  // the work has the connection
     try {
         // A failure is said above the question, which comes again: a

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -35,8 +36,6 @@ void CAcctDbTools::OnVerifyAccounts()
 {
     if (!EndScriptTransaction())
         return;  // its own transaction cannot start inside the script's
-    if (m_bBusy)
-        return;  // one piece of work at a time
     if (!m_db.isOpen()) {
         // Nothing can run, so nothing was changed.
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
@@ -44,32 +43,30 @@ void CAcctDbTools::OnVerifyAccounts()
     }
     // Written on the work's thread, read by the report once it has ended.
     const auto outcome = std::make_shared<VerifyOutcome>();
-    StartWork(
-        WorkStage::Walk, 0,
-        [this, outcome] {
-            // A stop asked between statements throws from here: the
-            // verification rolls back as after a failure.
-            *outcome = VerifyAccounts(m_db, [this](VerifyStage stage, std::int64_t n, std::int64_t total) {
-                ThrowIfStopAsked();
-                m_nStage.store(static_cast<int>(stage == VerifyStage::Walk ? WorkStage::Walk
-                                                                           : WorkStage::Recompute));
-                m_nTotal.store(total);
-                m_nDone.store(n);
-            });
-        },
-        [this, outcome](std::exception_ptr error) { ReportVerification(error, NotesText(*outcome)); });
+    LongCommand verify;
+    verify.start.stage = WorkStage::Walk;
+    verify.work = [this, outcome](WorkSink& sink) {
+        // A stop asked between statements throws from here: the
+        // verification rolls back as after a failure.
+        *outcome = VerifyAccounts(m_db, [&sink](VerifyStage stage, std::int64_t n, std::int64_t total) {
+            sink.ThrowIfStopAsked();
+            sink.Publish({stage == VerifyStage::Walk ? WorkStage::Walk : WorkStage::Recompute, n, total});
+        });
+    };
+    verify.report = [this, outcome](const WorkEnd& end) { ReportVerification(end, NotesText(*outcome)); };
+    m_work.Start(std::move(verify));
 }
 
-void CAcctDbTools::ReportVerification(std::exception_ptr error, const CString& notes)
+void CAcctDbTools::ReportVerification(const WorkEnd& end, const CString& notes)
 {
-    if (!error) {
+    if (!end.error) {
         ShowMessageBox(nullptr, (kMsgVerifyDone + notes).c_str(), MessageBoxStyle::Information, 0, 0);
         return;
     }
     // Whatever stopped the verification, its transaction is rolled back:
     // the account set is as it was.
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(end.error);
     } catch (const AccountVerifyRefused& e) {
         ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
     } catch (const std::bad_alloc&) {
@@ -77,7 +74,7 @@ void CAcctDbTools::ReportVerification(std::exception_ptr error, const CString& n
     } catch (...) {
         // A statement the stop interrupted fails too: the stop is what the
         // user is told of.
-        if (m_bStopAsked.load())
+        if (end.bStopped)
             ShowMessageBox(nullptr, FromU16(kVerifyStoppedText).c_str(), MessageBoxStyle::Notice, 0, 0);
         else
             ReportVerifyFailure(std::current_exception());

@@ -28,4 +28,24 @@ TEST(WorkProgress, EachStageInTheCommandLinesWords)
         EXPECT_EQ(WorkProgressText(c.progress), c.text);
 }
 
+TEST(WorkProgress, WhileAStopIsPossibleTheTextSaysHow)
+{
+    const struct {
+        WorkProgress progress;
+        const char16_t* text;
+    } cases[] = {
+        {{WorkStage::Statements, 2751, 20000, false, StopHint::Possible}, u"正在执行第 2751 条语句，共 20000 条（按 Esc 停止）"},
+        {{WorkStage::Recompute, 3, 40, false, StopHint::Possible}, u"重算月份 3/40（按 Esc 停止）"},
+        {{WorkStage::ShowResult, 0, 0, false, StopHint::Possible}, u"正在显示结果…（按 Esc 停止）"},
+        {{WorkStage::Statements, 2, 5, true, StopHint::Possible},
+         u"正在执行第 2 条语句，共 5 条（正在等待主程序释放数据库…）（按 Esc 停止）"},
+        // A stop the shrink no longer hears.
+        {{WorkStage::Shrink, 0, 0, false, StopHint::TooLate}, u"正在收缩数据库…（已无法停止，请等待完成）"},
+        // Nothing to say yet: no hint alone.
+        {{WorkStage::Walk, 0, 0, false, StopHint::Possible}, u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WorkProgressText(c.progress), c.text);
+}
+
 }  // namespace

@@ -35,5 +35,11 @@ std::u16string WorkProgressText(const WorkProgress& progress)
     std::u16string text = Counted(progress.stage) && progress.n < 1 ? std::u16string() : StageText(progress);
     if (progress.bWaitingForLock)
         text += text.empty() ? u"正在等待主程序释放数据库…" : u"（正在等待主程序释放数据库…）";
+    if (text.empty())
+        return text;
+    if (progress.stop == StopHint::Possible)
+        text += u"（按 Esc 停止）";
+    else if (progress.stop == StopHint::TooLate)
+        text += u"（已无法停止，请等待完成）";
     return text;
 }
