@@ -204,6 +204,33 @@ std::string_view CppSQLite3Query::fieldValueUtf8(int col) const
     return {text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size};
 }
 
+std::int64_t CppSQLite3Query::fieldInt64(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    return sqlite3_column_int64(m_pVM, col);
+}
+
+double CppSQLite3Query::fieldDouble(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    return sqlite3_column_double(m_pVM, col);
+}
+
+std::string_view CppSQLite3Query::fieldBytes(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    // The type decides the call: text read as a blob keeps its encoding.
+    const void* bytes = sqlite3_column_type(m_pVM, col) == SQLITE_BLOB
+                            ? sqlite3_column_blob(m_pVM, col)
+                            : static_cast<const void*>(sqlite3_column_text(m_pVM, col));
+    if (!bytes)
+        return {};
+    return {static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(m_pVM, col))};
+}
+
 std::string_view CppSQLite3Query::fieldNameUtf8(int col) const
 {
     checkVM();

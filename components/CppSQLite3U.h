@@ -60,6 +60,11 @@ public:
     std::string_view fieldValueUtf8(int col) const;
     std::string_view fieldNameUtf8(int col) const;
     bool fieldIsNull(int col) const;
+    // The current value by column, as the engine keeps it: an integer, a
+    // real, or every byte of a text or blob (NULLs inside too).
+    std::int64_t fieldInt64(int col) const;
+    double fieldDouble(int col) const;
+    std::string_view fieldBytes(int col) const;
 
     int getIntField(const char16_t* name, int nullValue = 0) const;
     // All 64 bits of an integer column (row ids do not fit in an int).
