@@ -30,8 +30,9 @@ Schema ReadSchema(CppSQLite3DB& db)
         "SELECT type, name, tbl_name, sql FROM main.sqlite_schema"
         " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND sql IS NOT NULL");
     for (; !q.eof(); q.nextRow())
-        schema[std::string(q.fieldBytes(1))] = {std::string(q.fieldBytes(0)), std::string(q.fieldBytes(2)),
-                                               std::string(q.fieldBytes(3))};
+        schema[std::string(q.storedValue(1).bytes)] = {std::string(q.storedValue(0).bytes),
+                                                      std::string(q.storedValue(2).bytes),
+                                                      std::string(q.storedValue(3).bytes)};
     return schema;
 }
 

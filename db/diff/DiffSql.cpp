@@ -62,28 +62,28 @@ std::string RealLiteral(double v)
     return s;
 }
 
-void AppendLiteral(std::string& s, const CppSQLite3Query& q, int col)
+using Value = CppSQLite3Query::StoredValue;
+
+void AppendLiteral(std::string& s, const Value& v)
 {
-    switch (q.fieldDataType(col)) {
+    switch (v.type) {
     case SQLITE_NULL:
         s += "NULL";
         break;
     case SQLITE_INTEGER:
-        s += std::to_string(q.fieldInt64(col));
+        s += std::to_string(v.integer);
         break;
     case SQLITE_FLOAT:
-        s += RealLiteral(q.fieldDouble(col));
+        s += RealLiteral(v.real);
         break;
-    case SQLITE_TEXT: {
-        const std::string_view text = q.fieldBytes(col);
-        if (text.find('\0') == std::string_view::npos)
-            s += QuotedText(text);
+    case SQLITE_TEXT:
+        if (v.bytes.find('\0') == std::string_view::npos)
+            s += QuotedText(v.bytes);
         else  // a literal ends at a NUL
-            s += "CAST(X'" + Hex(text) + "' AS TEXT)";
+            s += "CAST(X'" + Hex(v.bytes) + "' AS TEXT)";
         break;
-    }
     default:
-        s += "X'" + Hex(q.fieldBytes(col)) + "'";
+        s += "X'" + Hex(v.bytes) + "'";
         break;
     }
 }
@@ -110,23 +110,46 @@ int Order(T a, T b)
 }
 
 // As ORDER BY ... COLLATE BINARY orders them: NULL, numbers, texts, blobs.
-int CompareValues(const CppSQLite3Query& a, int i, const CppSQLite3Query& b, int j)
+int CompareValues(const Value& a, const Value& b)
 {
-    const int ta = a.fieldDataType(i), tb = b.fieldDataType(j);
-    if (const int c = Order(ValueClass(ta), ValueClass(tb)))
+    if (const int c = Order(ValueClass(a.type), ValueClass(b.type)))
         return c;
-    switch (ValueClass(ta)) {
+    switch (ValueClass(a.type)) {
     case 0:
         return 0;
     case 1:
-        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
-            return Order(a.fieldInt64(i), b.fieldInt64(j));
-        return Order(ta == SQLITE_INTEGER ? static_cast<long double>(a.fieldInt64(i)) : a.fieldDouble(i),
-                     tb == SQLITE_INTEGER ? static_cast<long double>(b.fieldInt64(j)) : b.fieldDouble(j));
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+            return Order(a.integer, b.integer);
+        return Order(a.type == SQLITE_INTEGER ? static_cast<long double>(a.integer) : a.real,
+                     b.type == SQLITE_INTEGER ? static_cast<long double>(b.integer) : b.real);
     default:
-        return Order(a.fieldBytes(i), b.fieldBytes(j));
+        return Order(a.bytes, b.bytes);
     }
 }
+
+// The current row of a query, each value read once.
+class Row {
+public:
+    explicit Row(CppSQLite3Query q) : m_q(std::move(q)), m_values(static_cast<size_t>(m_q.numFields())) { read(); }
+    bool eof() const { return m_q.eof(); }
+    void next()
+    {
+        m_q.nextRow();
+        read();
+    }
+    const Value& operator[](int col) const { return m_values[static_cast<size_t>(col)]; }
+
+private:
+    void read()
+    {
+        if (m_q.eof())
+            return;
+        for (size_t c = 0; c < m_values.size(); ++c)
+            m_values[c] = m_q.storedValue(static_cast<int>(c));
+    }
+    CppSQLite3Query m_q;
+    std::vector<Value> m_values;
+};
 
 std::string JoinedNames(const std::vector<std::string>& names, const char* after = "")
 {
@@ -171,50 +194,44 @@ std::string RowsQuery(const std::string& table, const TableShape& shape, const s
     return s;
 }
 
-bool HasNullKey(const CppSQLite3Query& q, const Layout& l)
+bool HasNullKey(const Row& r, const Layout& l)
 {
     for (int k = 0; k < l.keys; ++k)
-        if (q.fieldIsNull(l.firstKey + k))
+        if (r[l.firstKey + k].type == SQLITE_NULL)
             return true;
     return false;
 }
 
-int CompareKeys(const CppSQLite3Query& a, const CppSQLite3Query& b, const Layout& l)
+int CompareKeys(const Row& a, const Row& b, const Layout& l)
 {
     for (int k = 0; k < l.keys; ++k)
-        if (const int c = CompareValues(a, l.firstKey + k, b, l.firstKey + k))
+        if (const int c = CompareValues(a[l.firstKey + k], b[l.firstKey + k]))
             return c;
     return 0;
 }
 
-bool SameValue(const CppSQLite3Query& a, const CppSQLite3Query& b, int col)
-{
-    return a.fieldDataType(col) == b.fieldDataType(col) ? CompareValues(a, col, b, col) == 0
-                                                        : ValueClass(a.fieldDataType(col)) == 1 &&
-                                                              ValueClass(b.fieldDataType(col)) == 1 &&
-                                                              CompareValues(a, col, b, col) == 0;
-}
+// As sqldiff compares: 1 and 1.0 are the same, a text and a blob never.
+bool SameValue(const Value& a, const Value& b) { return CompareValues(a, b) == 0; }
 
 // Which row of the other side a statement is about.
-std::string WhereRow(const CppSQLite3Query& q, const TableShape& shape, const Layout& l)
+std::string WhereRow(const Row& r, const TableShape& shape, const Layout& l)
 {
     std::string s = " WHERE ";
     if (!shape.withoutRowid) {
         s += shape.rowid + "=";
-        AppendLiteral(s, q, l.rowid);
+        AppendLiteral(s, r[l.rowid]);
         return s;
     }
     for (int k = 0; k < l.keys; ++k) {
         if (k > 0)
             s += " AND ";
         s += QuotedName(shape.key[static_cast<size_t>(k)]) + "=";
-        AppendLiteral(s, q, l.firstKey + k);
+        AppendLiteral(s, r[l.firstKey + k]);
     }
     return s;
 }
 
-std::string InsertRow(const std::string& table, const CppSQLite3Query& q, const TableShape& shape,
-                      const Layout& l)
+std::string InsertRow(const std::string& table, const Row& r, const TableShape& shape, const Layout& l)
 {
     // Without a primary key the rowid is what tells the rows apart.
     const bool rowid = !shape.withoutRowid && shape.key.empty();
@@ -223,32 +240,32 @@ std::string InsertRow(const std::string& table, const CppSQLite3Query& q, const 
         s += shape.rowid + (l.columns.empty() ? "" : ",");
     s += JoinedNames(l.columns) + ") VALUES(";
     if (rowid) {
-        AppendLiteral(s, q, l.rowid);
+        AppendLiteral(s, r[l.rowid]);
         if (!l.columns.empty())
             s += ',';
     }
     for (size_t c = 0; c < l.columns.size(); ++c) {
         if (c > 0)
             s += ',';
-        AppendLiteral(s, q, l.firstValue + static_cast<int>(c));
+        AppendLiteral(s, r[l.firstValue + static_cast<int>(c)]);
     }
     return s + ");";
 }
 
-std::string UpdateRow(const std::string& table, const CppSQLite3Query& now, const CppSQLite3Query& before,
-                      const TableShape& shape, const Layout& l)
+std::string UpdateRow(const std::string& table, const Row& now, const Row& before, const TableShape& shape,
+                      const Layout& l)
 {
     std::string s = "UPDATE " + QuotedName(table) + " SET ";
     bool first = true;
     for (size_t c = 0; c < l.columns.size(); ++c) {
         const int col = l.firstValue + static_cast<int>(c);
-        if (SameValue(now, before, col))
+        if (SameValue(now[col], before[col]))
             continue;
         if (!first)
             s += ',';
         first = false;
         s += QuotedName(l.columns[c]) + "=";
-        AppendLiteral(s, now, col);
+        AppendLiteral(s, now[col]);
     }
     return s + WhereRow(before, shape, l) + ";";
 }
@@ -266,10 +283,10 @@ TableShape ReadTableShape(CppSQLite3DB& db, const std::string& table)
     for (CppSQLite3Query q = db.execQueryUtf8("SELECT name, type, pk FROM main.pragma_table_info(" +
                                               QuotedText(table) + ") ORDER BY cid");
          !q.eof(); q.nextRow()) {
-        shape.columns.emplace_back(q.fieldBytes(0));
-        if (const std::int64_t pk = q.fieldInt64(2); pk > 0) {
+        shape.columns.emplace_back(q.storedValue(0).bytes);
+        if (const std::int64_t pk = q.storedValue(2).integer; pk > 0) {
             key.emplace_back(static_cast<int>(pk), shape.columns.back());
-            keyType = q.fieldBytes(1);
+            keyType = q.storedValue(1).bytes;
         }
     }
     std::sort(key.begin(), key.end());
@@ -277,7 +294,7 @@ TableShape ReadTableShape(CppSQLite3DB& db, const std::string& table)
         shape.key.push_back(name);
     CppSQLite3Query wr = db.execQueryUtf8("SELECT wr FROM main.pragma_table_list WHERE schema='main' AND name=" +
                                           QuotedText(table));
-    shape.withoutRowid = !wr.eof() && wr.fieldInt64(0) != 0;
+    shape.withoutRowid = !wr.eof() && wr.storedValue(0).integer != 0;
     shape.keyIsRowid = !shape.withoutRowid && (shape.key.empty() || (shape.key.size() == 1 &&
                                                                      SameNameNoCase(keyType, "INTEGER")));
     for (const char* name : {"rowid", "_rowid_", "oid"}) {
@@ -302,7 +319,7 @@ bool SameKey(const TableShape& a, const TableShape& b)
 std::int64_t CountRows(CppSQLite3DB& db, const std::string& table)
 {
     CppSQLite3Query q = db.execQueryUtf8("SELECT count(*) FROM main." + QuotedName(table));
-    return q.fieldInt64(0);
+    return q.storedValue(0).integer;
 }
 
 void CompareRows(CppSQLite3DB& set, CppSQLite3DB& other, const std::string& table, const TableShape& shape,
@@ -311,8 +328,8 @@ void CompareRows(CppSQLite3DB& set, CppSQLite3DB& other, const std::string& tabl
 {
     const Layout l(shape, columns);
     const std::string sql = RowsQuery(table, shape, columns);
-    CppSQLite3Query now = set.execQueryUtf8(sql);
-    CppSQLite3Query before = other.execQueryUtf8(sql);
+    Row now(set.execQueryUtf8(sql));
+    Row before(other.execQueryUtf8(sql));
     const int last = l.firstValue + static_cast<int>(columns.size());
     while (!now.eof() || !before.eof()) {
         int c;  // < 0: the other side's row is first, and has no match
@@ -330,22 +347,22 @@ void CompareRows(CppSQLite3DB& set, CppSQLite3DB& other, const std::string& tabl
             ++counts.removed;
             if (statements)
                 out("DELETE FROM " + QuotedName(table) + WhereRow(before, shape, l) + ";");
-            before.nextRow();
+            before.next();
         } else if (c > 0) {
             ++counts.added;
             if (statements)
                 out(InsertRow(table, now, shape, l));
-            now.nextRow();
+            now.next();
         } else {
             for (int col = l.firstValue; col < last; ++col)
-                if (!SameValue(now, before, col)) {
+                if (!SameValue(now[col], before[col])) {
                     ++counts.changed;
                     if (statements)
                         out(UpdateRow(table, now, before, shape, l));
                     break;
                 }
-            now.nextRow();
-            before.nextRow();
+            now.next();
+            before.next();
         }
     }
 }
@@ -353,8 +370,8 @@ void CompareRows(CppSQLite3DB& set, CppSQLite3DB& other, const std::string& tabl
 void InsertAllRows(CppSQLite3DB& set, const std::string& table, const TableShape& shape, const StatementOut& out)
 {
     const Layout l(shape, shape.columns);
-    for (CppSQLite3Query q = set.execQueryUtf8(RowsQuery(table, shape, shape.columns)); !q.eof(); q.nextRow())
-        out(InsertRow(table, q, shape, l));
+    for (Row r(set.execQueryUtf8(RowsQuery(table, shape, shape.columns))); !r.eof(); r.next())
+        out(InsertRow(table, r, shape, l));
 }
 
 std::vector<std::string> SequenceRows(CppSQLite3DB& db)
@@ -364,12 +381,12 @@ std::vector<std::string> SequenceRows(CppSQLite3DB& db)
         db.execQueryUtf8("SELECT 1 FROM main.sqlite_schema WHERE type='table' AND name='sqlite_sequence'");
     if (has.eof())
         return rows;
-    for (CppSQLite3Query q = db.execQueryUtf8("SELECT name, seq FROM main.sqlite_sequence ORDER BY name, seq");
-         !q.eof(); q.nextRow()) {
+    for (Row r(db.execQueryUtf8("SELECT name, seq FROM main.sqlite_sequence ORDER BY name, seq")); !r.eof();
+         r.next()) {
         std::string row;
-        AppendLiteral(row, q, 0);
+        AppendLiteral(row, r[0]);
         row += ',';
-        AppendLiteral(row, q, 1);
+        AppendLiteral(row, r[1]);
         rows.push_back(row);
     }
     return rows;

@@ -116,7 +116,7 @@ std::string Sqldiff(const std::string& options, const std::filesystem::path& fro
 std::string SqldiffRowCounts(const std::string& summary, CppSQLite3DB& set, CppSQLite3DB& other)
 {
     const auto rows = [](CppSQLite3DB& db, const std::string& table) {
-        return std::to_string(db.execQueryUtf8("select count(*) from \"" + table + "\"").fieldInt64(0));
+        return std::to_string(db.execQueryUtf8("select count(*) from \"" + table + "\"").storedValue(0).integer);
     };
     std::string s;
     size_t at = 0;
@@ -165,21 +165,21 @@ std::string Contents(CppSQLite3DB& db)
     for (CppSQLite3Query q = db.execQueryUtf8("select name, type, sql from sqlite_schema where name not like "
                                               "'sqlite%' order by name");
          !q.eof(); q.nextRow()) {
-        (s += q.fieldBytes(2)) += "\n";
-        if (q.fieldBytes(1) == "table")
-            tables.emplace_back(q.fieldBytes(0));
+        (s += q.storedValue(2).bytes) += "\n";
+        if (q.storedValue(1).bytes == "table")
+            tables.emplace_back(q.storedValue(0).bytes);
     }
     for (const std::string& table : tables) {
         std::string row;
         for (CppSQLite3Query q = db.execQueryUtf8("select name from pragma_table_info('" + table + "')"); !q.eof();
              q.nextRow()) {
-            const std::string c = "\"" + std::string(q.fieldBytes(0)) + "\"";
+            const std::string c = "\"" + std::string(q.storedValue(0).bytes) + "\"";
             row += std::string(row.empty() ? "" : "||','||") + "case when typeof(" + c +
                    ") in ('integer','real') then printf('%.17g'," + c + ") else quote(" + c + ") end";
         }
         for (CppSQLite3Query q = db.execQueryUtf8("select " + row + " from \"" + table + "\" order by 1");
              !q.eof(); q.nextRow())
-            ((s += table) += ": ") += std::string(q.fieldBytes(0)) + "\n";
+            ((s += table) += ": ") += std::string(q.storedValue(0).bytes) + "\n";
     }
     return s;
 }
