@@ -57,7 +57,7 @@ int DiffCommand(CliContext& c)
     } catch (const CppSQLite3Exception& e) {
         if (c.stopRequested())
             return kStopped;
-        c.fail(u"比较失败！", e.errorMessage());
+        c.fail(kDiffFailedText, e.errorMessage());
         return kFailed;
     }
 }

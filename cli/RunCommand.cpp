@@ -172,7 +172,7 @@ bool CopyAside(CliContext& c, CppSQLite3DB& copy)
         return true;
     } catch (const CppSQLite3Exception& e) {
         if (!c.stopRequested())
-            c.fail(u"试运行失败：无法复制账套。", e.errorMessage());
+            c.fail(kDryRunCopyFailedText, e.errorMessage());
         return false;
     }
 }
@@ -181,10 +181,12 @@ bool CopyAside(CliContext& c, CppSQLite3DB& copy)
 bool SayDryRunChanges(CliContext& c, CppSQLite3DB& copy)
 {
     try {
+        const Watching watching(c, copy);  // the copy's scan paces the set's
         c.out << ToUtf8(DescribeDiff(DiffAccountSets(copy, c.db))) << ToUtf8(kDryRunUnchangedText) << '\n';
         return true;
     } catch (const CppSQLite3Exception& e) {
-        c.fail(u"比较失败！", e.errorMessage());
+        if (!c.stopRequested())
+            c.fail(kDiffFailedText, e.errorMessage());
         c.err << ToUtf8(kDryRunUnchangedText) << '\n';
         return false;
     }
@@ -203,7 +205,7 @@ int RunCommand(CliContext& c)
         return kStopped;
     if (!c.openAccountSet())
         return kFailed;
-    if (script->empty())
+    if (script->empty() && !c.asked.dryRun)
         return kDone;
     // A dry run works on a copy; the set is only read, to copy and compare.
     CppSQLite3DB copy;
@@ -237,7 +239,7 @@ int RunCommand(CliContext& c)
         status = kFailed;
     }
     if (c.asked.dryRun && !outputFailed && !SayDryRunChanges(c, copy))
-        status = kFailed;
+        status = c.stopRequested() ? kStopped : kFailed;
     return status;
 }
 

@@ -25,8 +25,9 @@ struct SchemaDifference {
 
 // A table's rows: added are in the set alone, removed in the other side
 // alone, changed in both with other values. Rows are matched by the
-// table's primary key, else by rowid; a key with a NULL in it matches no
-// row. A table in one side only counts all its rows.
+// table's primary key, else by rowid; NULLs in a key are equal, and rows
+// of a rowid table with the same such key pair up in rowid order. A table
+// in one side only counts all its rows.
 struct TableRowDifference {
     std::u16string table;
     std::int64_t added = 0;

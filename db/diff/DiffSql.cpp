@@ -191,15 +191,11 @@ std::string RowsQuery(const std::string& table, const TableShape& shape, const s
         s += "," + QuotedName(column);
     s += " FROM main." + QuotedName(table) + " ORDER BY ";
     s += shape.keyIsRowid ? shape.rowid : JoinedNames(shape.key, " COLLATE BINARY");
+    // A key with a NULL may repeat in a rowid table: such rows pair up in
+    // rowid order, so that a file matches itself.
+    if (!shape.keyIsRowid && !shape.withoutRowid)
+        s += "," + shape.rowid;
     return s;
-}
-
-bool HasNullKey(const Row& r, const Layout& l)
-{
-    for (int k = 0; k < l.keys; ++k)
-        if (r[l.firstKey + k].type == SQLITE_NULL)
-            return true;
-    return false;
 }
 
 int CompareKeys(const Row& a, const Row& b, const Layout& l)
@@ -336,10 +332,6 @@ void CompareRows(CppSQLite3DB& set, CppSQLite3DB& other, const std::string& tabl
         if (now.eof())
             c = -1;
         else if (before.eof())
-            c = 1;
-        else if (HasNullKey(before, l))
-            c = -1;
-        else if (HasNullKey(now, l))
             c = 1;
         else
             c = CompareKeys(before, now, l);

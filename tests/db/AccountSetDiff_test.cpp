@@ -19,7 +19,7 @@ struct DiffCase {
     // "table added removed changed" per table with differing rows, by name.
     const char* rows;
     const char* schema;  // DescribeDiff's schema lines
-    bool keysMatch = true;  // false: a key with a NULL, which matches no row
+    bool asSqldiff = true;  // false: a key with a NULL, which sqldiff matches with no row
 };
 
 const DiffCase kCases[] = {
@@ -39,7 +39,7 @@ const DiffCase kCases[] = {
     {"TextKeyOfARowidTableAndItsNulls",
      "create table t(k text primary key, v); insert into t values('a',1),('b',2),(NULL,3);",
      "update t set v=4 where k='b'; insert into t values('c',5);",
-     "t 2 1 1\n", "", false},  // a NULL key matches no row, on either side
+     "t 1 0 1\n", "", false},
     {"Nulls",
      "create table t(id integer primary key, v); insert into t values(1,NULL),(2,1),(3,NULL);",
      "update t set v=1 where id=1; update t set v=NULL where id=2;", "t 0 0 2\n", ""},
@@ -151,6 +151,8 @@ TEST_P(DiffTest, CountsRowsByKeyAndListsTheSchemasChanges)
 #ifndef _WIN32
 TEST_P(DiffTest, CountsAgreeWithSqldiff)
 {
+    if (!GetParam().asSqldiff)
+        GTEST_SKIP() << "sqldiff matches no row whose key has a NULL, not even in the same file";
     const std::string summary = Sqldiff("--summary", otherFile, setFile);
     EXPECT_EQ(RowCounts(DiffAccountSets(set, other)), SqldiffRowCounts(summary, set, other)) << summary;
 }
@@ -190,11 +192,11 @@ TEST_P(DiffTest, TheStatementsTurnTheOtherSideIntoTheSet)
     DiffAccountSets(set, other, [&](std::string_view s) { (statements += s) += '\n'; });
     other.execDMLUtf8(statements);
     EXPECT_EQ(Contents(other), Contents(set)) << statements;
-    if (!GetParam().keysMatch)
-        return;
     EXPECT_TRUE(DiffAccountSets(set, other).none()) << statements;
 #ifndef _WIN32
-    EXPECT_EQ(Sqldiff("", otherFile, setFile), "") << statements;
+    if (GetParam().asSqldiff) {
+        EXPECT_EQ(Sqldiff("", otherFile, setFile), "") << statements;
+    }
 #endif
 }
 
@@ -207,7 +209,9 @@ TEST(Diff, TheSameFileHasNoDifferences)
     WriteBytes(dir.file("a.db"), "");
     CppSQLite3DB a, b;
     a.open(dir.file("a.db").u16string().c_str());
-    a.execDML(u"create table t(a); insert into t values(1); create index i on t(a);");
+    // A rowid table's key may hold NULLs, repeated.
+    a.execDML(u"create table t(a); insert into t values(1); create index i on t(a);"
+              u"create table k(k text primary key, v); insert into k values(NULL, 1), ('a', 2), (NULL, 3);");
     b.openReadOnly(dir.file("a.db").u16string().c_str());
     const AccountSetDiff diff = DiffAccountSets(a, b);
     EXPECT_TRUE(diff.none());
