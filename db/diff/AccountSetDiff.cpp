@@ -148,7 +148,7 @@ private:
         if (!m_quieted.insert(table).second)
             return;
         for (const auto& [name, entry] : m_otherSchema)
-            if (entry.type == "trigger" && !NameLess()(entry.table, table) && !NameLess()(table, entry.table))
+            if (entry.type == "trigger" && SameNameNoCase(entry.table, table))
                 drop("trigger", name);
     }
 
@@ -201,7 +201,7 @@ private:
         std::vector<std::string> common;
         for (const std::string& column : now.columns)
             if (std::any_of(before.columns.begin(), before.columns.end(),
-                            [&](const std::string& c) { return !NameLess()(c, column) && !NameLess()(column, c); }))
+                            [&](const std::string& c) { return SameNameNoCase(c, column); }))
                 common.push_back(column);
         if (SameKey(now, before)) {
             CompareRows(m_set, m_other, name, now, common, rows, {}, false);
@@ -280,10 +280,39 @@ const char16_t* ChangeText(SchemaChange change)
 
 std::u16string Count(std::int64_t n) { return FromUtf8(std::to_string(n)); }
 
+// One read transaction over the whole comparison, so that each side is read
+// as one snapshot while another program writes it; none is begun inside a
+// transaction of the caller's.
+class Snapshot {
+public:
+    explicit Snapshot(CppSQLite3DB& db) : m_db(db), m_bOwn(!db.inTransaction())
+    {
+        if (m_bOwn)
+            m_db.execDMLUtf8("BEGIN");
+    }
+    ~Snapshot()
+    {
+        if (!m_bOwn || !m_db.inTransaction())
+            return;
+        try {
+            m_db.execDMLUtf8("ROLLBACK");  // it only read
+        } catch (const CppSQLite3Exception&) {
+            // Ended with the connection: a read leaves nothing to undo.
+        }
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+private:
+    CppSQLite3DB& m_db;
+    bool m_bOwn;
+};
+
 }  // namespace
 
 AccountSetDiff DiffAccountSets(CppSQLite3DB& set, CppSQLite3DB& other, const DiffStatementSink& statements)
 {
+    const Snapshot setRead(set), otherRead(other);
     return Differ(set, other, statements).run();
 }
 
