@@ -13,12 +13,12 @@ namespace {
 
 // Every command of acctmgr, in the usage text's order.
 const CliCommand kCommands[] = {
-    {u"run", "[--db FILE] [--create] [--bail] [--encoding 编码] SCRIPT.sql|-",
+    {u"run", "[--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] SCRIPT.sql|-",
      "按“打开SQL文件”的方式加载脚本文件，或原样读取标准输入（-，UTF-8），\n"
      "像“执行脚本(F9)”一样逐条执行，结果文本写到标准输出；\n"
      "有语句执行失败时退出状态为 1",
-     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）", kDbOption | kCreateOption | kBailOption | kEncodingOption, false,
-     RunCommand},
+     1, 1, "缺少脚本文件（SCRIPT.sql 或 -）",
+     kDbOption | kCreateOption | kBailOption | kDryRunOption | kEncodingOption, false, RunCommand},
     {u"load", "[--encoding 编码] SCRIPT.sql|-", "写出加载脚本文件（或标准输入 -）后脚本编辑器显示的文本", 1, 1,
      "缺少脚本文件（SCRIPT.sql 或 -）", kEncodingOption, false, LoadCommand},
     {u"verify", "[--db FILE] [--dry-run]",
@@ -33,6 +33,11 @@ const CliCommand kCommands[] = {
      0, 1, "", kDbOption, true, BackupCommand},
     {u"check", "[--db FILE]", "检查数据库是否完好，以及校对账户数据所用的表和列是否齐全", 0, 0,
      "", kDbOption, true, CheckCommand},
+    {u"diff", "[--db FILE] [--rows] FILE",
+     "比较账套与另一个数据库文件 FILE：每张表新增、删除、更改的行数\n"
+     "（按主键对应，没有主键的表按 rowid），以及新增、删除、更改的表、索引、\n"
+     "视图和触发器；有差异时退出状态为 3，没有差异时为 0",
+     1, 1, "缺少要比较的数据库文件（FILE）", kDbOption | kRowsOption, true, DiffCommand},
 };
 
 struct Option {
@@ -46,7 +51,9 @@ const Option kOptions[] = {
     {u"--bail", kBailOption, "run 在第一条执行失败的语句处停止，并回滚脚本未提交的事务"},
     {u"--encoding", kEncodingOption, "run、load：按此编码读取脚本文件，不再自行判断\n"
                                      "（utf-8、gbk、utf-16le、utf-16be）"},
-    {u"--dry-run", kDryRunOption, "verify 在私有副本上进行，只列出将要做的更改"},
+    {u"--dry-run", kDryRunOption, "verify 在私有副本上进行，只列出将要做的更改；\n"
+                                  "run 在私有副本上执行脚本，写出结果文本和与账套的差异，账套不变"},
+    {u"--rows", kRowsOption, "diff 写出把 FILE 变成账套的 SQL 语句，而不是摘要"},
 };
 
 // The program's own options and help, after the commands' options.
@@ -177,6 +184,8 @@ Parsed Parse(const std::vector<std::u16string>& args)
             o.dryRun = true;
         } else if (option->bit == kBailOption) {
             o.bail = true;
+        } else if (option->bit == kRowsOption) {
+            o.rows = true;
         } else if (option->bit == kEncodingOption) {
             if (i + 1 == args.size())
                 return Wrong("--encoding 后面缺少编码（utf-8、gbk、utf-16le、utf-16be）");

@@ -21,6 +21,7 @@ class CtrlCStop;
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kDifferent = 3;  // diff: the two sides differ
 constexpr int kStopped = 130;  // as a shell reports a program ended by Ctrl+C
 
 struct CliCommand;
@@ -32,6 +33,7 @@ struct Invocation {
     bool create = false;
     bool dryRun = false;
     bool bail = false;  // run: end at the first failing statement
+    bool rows = false;  // diff: the statements, not only the summary
     std::optional<ScriptEncoding> encoding;  // --encoding: how the script file is read
     std::vector<std::u16string> operands;
 };
@@ -65,10 +67,12 @@ private:
     DefaultDbLookup m_defaultDb;
 };
 
-// While it lives, Ctrl+C stops the work on the context's connection.
+// While it lives, Ctrl+C stops the work on the context's connection, or on
+// `db` (a dry run's copy).
 class Watching {
 public:
     explicit Watching(CliContext& c);
+    Watching(CliContext& c, CppSQLite3DB& db);
     ~Watching();
     Watching(const Watching&) = delete;
     Watching& operator=(const Watching&) = delete;
@@ -86,6 +90,7 @@ enum CliOption : unsigned {
     kDryRunOption = 4,
     kBailOption = 8,
     kEncodingOption = 16,
+    kRowsOption = 64,
 };
 
 struct CliCommand {
@@ -115,3 +120,7 @@ int ShrinkCommand(CliContext& c);
 int BackupCommand(CliContext& c);
 // Integrity and the tables and columns the verification uses.
 int CheckCommand(CliContext& c);
+// What differs between the account set and another file: the summary, or
+// with --rows the statements that turn the file into the set; kDifferent
+// when anything differs.
+int DiffCommand(CliContext& c);

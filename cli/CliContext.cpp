@@ -52,7 +52,7 @@ bool CliContext::openAccountSet()
         return false;
     }
     bool created = false;
-    if (asked.create && !IsEngineOwnDatabaseName(path) && !createIfMissing(path, created))
+    if (asked.create && !asked.dryRun && !IsEngineOwnDatabaseName(path) && !createIfMissing(path, created))
         return false;
     if (const std::optional<std::u16string> reason = OpenAccountSet(db, path, readOnly)) {
         if (created) {  // nobody asked for an empty file the engine would not take
@@ -91,10 +91,12 @@ bool CliContext::createIfMissing(const std::u16string& path, bool& created)
     return false;
 }
 
-Watching::Watching(CliContext& c) : m_stop(c.stop)
+Watching::Watching(CliContext& c) : Watching(c, c.db) {}
+
+Watching::Watching(CliContext& c, CppSQLite3DB& db) : m_stop(c.stop)
 {
     if (m_stop)
-        m_stop->watch(&c.db);
+        m_stop->watch(&db);
 }
 
 Watching::~Watching()

@@ -2,6 +2,8 @@
 // input, and the runner's result text.
 #include "CliCommand.h"
 
+#include "AccountSetDiff.h"
+
 #include "CtrlCStop.h"
 #include "ProgressLine.h"
 #include "ProgressText.h"
@@ -159,6 +161,37 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file,
     return std::nullopt;
 }
 
+// The set copied into a private temporary database, for a dry run. False,
+// having said why, when it could not be copied.
+bool CopyAside(CliContext& c, CppSQLite3DB& copy)
+{
+    try {
+        const Watching watching(c);
+        copy.open(u"");
+        c.db.backupTo(copy);
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        if (!c.stopRequested())
+            c.fail(kDryRunCopyFailedText, e.errorMessage());
+        return false;
+    }
+}
+
+// After a dry run: what the script changed on the copy, against the set.
+bool SayDryRunChanges(CliContext& c, CppSQLite3DB& copy)
+{
+    try {
+        const Watching watching(c, copy);  // the copy's scan paces the set's
+        c.out << ToUtf8(DescribeDiff(DiffAccountSets(copy, c.db))) << ToUtf8(kDryRunUnchangedText) << '\n';
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        if (!c.stopRequested())
+            c.fail(kDiffFailedText, e.errorMessage());
+        c.err << ToUtf8(kDryRunUnchangedText) << '\n';
+        return false;
+    }
+}
+
 }  // namespace
 
 int RunCommand(CliContext& c)
@@ -172,8 +205,13 @@ int RunCommand(CliContext& c)
         return kStopped;
     if (!c.openAccountSet())
         return kFailed;
-    if (script->empty())
+    if (script->empty() && !c.asked.dryRun)
         return kDone;
+    // A dry run works on a copy; the set is only read, to copy and compare.
+    CppSQLite3DB copy;
+    if (c.asked.dryRun && !CopyAside(c, copy))
+        return c.stopRequested() ? kStopped : kFailed;
+    CppSQLite3DB& db = c.asked.dryRun ? copy : c.db;
     std::optional<ProgressLine> progress;
     if (c.progress.shown)
         progress.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
@@ -181,9 +219,9 @@ int RunCommand(CliContext& c)
                       progress ? CountStatements(*script) : 0, c.asked.bail);
     bool outputFailed = false;  // said by the caller, which sees the stream failed
     {
-        const Watching watching(c);
+        const Watching watching(c, db);
         try {
-            RunScript(c.db, *script, output);
+            RunScript(db, *script, output);
             output.flush();
         } catch (const OutputFailed&) {
             outputFailed = true;
@@ -196,10 +234,12 @@ int RunCommand(CliContext& c)
     if (output.failed() > 0 && !outputFailed)
         c.err << "有 " << output.failed() << " 条语句执行失败。\n";
     // Its changes would be undone unsaid when the connection closes.
-    if (RollBackOpenTransaction(c.db)) {
+    if (RollBackOpenTransaction(db)) {
         c.err << "事务未提交：脚本结束时它开始的事务仍未提交（缺少 COMMIT），已回滚其中的更改。\n";
         status = kFailed;
     }
+    if (c.asked.dryRun && !outputFailed && !SayDryRunChanges(c, copy))
+        status = c.stopRequested() ? kStopped : kFailed;
     return status;
 }
 

@@ -204,6 +204,36 @@ std::string_view CppSQLite3Query::fieldValueUtf8(int col) const
     return {text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size};
 }
 
+CppSQLite3Query::StoredValue CppSQLite3Query::storedValue(int col) const
+{
+    checkRow();
+    checkColumn(col);
+    // The value's own calls take no lock: the statement is this thread's.
+    sqlite3_value* value = sqlite3_column_value(m_pVM, col);
+    StoredValue stored;
+    stored.type = sqlite3_value_type(value);
+    switch (stored.type) {
+    case SQLITE_INTEGER:
+        stored.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        stored.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        // The type decides the call: text read as a blob keeps its encoding.
+        const void* bytes = stored.type == SQLITE_BLOB ? sqlite3_value_blob(value)
+                                                       : static_cast<const void*>(sqlite3_value_text(value));
+        if (bytes)
+            stored.bytes = {static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value))};
+        break;
+    }
+    default:
+        break;
+    }
+    return stored;
+}
+
 std::string_view CppSQLite3Query::fieldNameUtf8(int col) const
 {
     checkVM();

@@ -60,6 +60,17 @@ public:
     std::string_view fieldValueUtf8(int col) const;
     std::string_view fieldNameUtf8(int col) const;
     bool fieldIsNull(int col) const;
+    // The current value by column as the engine keeps it, in one call (a
+    // row read column by column costs one lock a column): its type
+    // (SQLITE_INTEGER, ...) and the integer, the real, or every byte of a
+    // text (UTF-8) or blob, NULs inside too. Valid until the next row.
+    struct StoredValue {
+        int type = 0;
+        std::int64_t integer = 0;
+        double real = 0.0;
+        std::string_view bytes;
+    };
+    StoredValue storedValue(int col) const;
 
     int getIntField(const char16_t* name, int nullValue = 0) const;
     // All 64 bits of an integer column (row ids do not fit in an int).

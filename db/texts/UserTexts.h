@@ -14,6 +14,12 @@ inline constexpr char16_t kShrinkFailedText[] = u"压缩数据库失败！";
 inline constexpr char16_t kVerifyStoppedText[] = u"已停止校对账户数据，未更改任何数据。";
 inline constexpr char16_t kShrinkStoppedText[] = u"已停止收缩数据库，文件未更改。";
 inline constexpr char16_t kBackupStoppedText[] = u"已停止备份，未生成备份文件。";
+// The last line of a script's dry run: it ran on a private copy.
+inline constexpr char16_t kDryRunUnchangedText[] = u"试运行：账套未更改。";
+// Before the engine's message: a dry run's copy could not be made; a
+// comparison of two databases failed.
+inline constexpr char16_t kDryRunCopyFailedText[] = u"试运行失败：无法复制账套。";
+inline constexpr char16_t kDiffFailedText[] = u"比较失败！";
 // What a failed verification adds: it is all or nothing.
 inline constexpr char16_t kVerifyNothingChangedText[] = u"校对账户数据未更改任何数据。";
 
