@@ -127,6 +127,7 @@ int RestoreCommand(CliContext& c);
 
 // Before a command first changes the open account set: a restore point of
 // it, said on standard error, unless --no-restore-point. kDone when it was
-// saved or not asked for; else kFailed or kStopped, having said why.
-int SaveRestorePoint(CliContext& c, const std::u16string& command,
-                     const std::u16string& firstLine);
+// saved or not asked for; else kFailed or kStopped, having said why (a
+// stop in the command's own words, `stoppedText`).
+int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u16string& firstLine,
+                     std::u16string_view stoppedText);

@@ -38,9 +38,10 @@ void SaySaved(CliContext& c, const RestorePoint& point)
     c.err << ToUtf8(kRestorePointSavedText) << ToUtf8(RestorePointClock(point)) << '\n';
 }
 
-int SayRefused(CliContext& c, const RestorePointError& e)
+// A stop is said as the command's own stop: nothing was changed.
+int SayRefused(CliContext& c, const RestorePointError& e, std::u16string_view stoppedText)
 {
-    c.err << ToUtf8(e.message()) << '\n';
+    c.err << ToUtf8(e.stopped() ? stoppedText : std::u16string_view(e.message())) << '\n';
     if (e.stopped())
         return kStopped;
     c.err << "如确需在没有还原点的情况下继续，请加 --no-restore-point。\n";
@@ -65,14 +66,16 @@ std::optional<size_t> PointNumber(const std::u16string& text)
 
 }  // namespace
 
-int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u16string& firstLine)
+int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u16string& firstLine,
+                     std::u16string_view stoppedText)
 {
     if (c.asked.noRestorePoint || !HasFile(c))
         return kDone;
     if (c.restorePointsRoot.empty())
         return SayRefused(c, RestorePointError(std::u16string(kRestorePointFailedText) +
                                                    u"找不到存放还原点的用户文件夹",
-                                               false));
+                                               false),
+                          stoppedText);
     try {
         RestorePoint point;
         {
@@ -84,7 +87,7 @@ int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u1
         SaySaved(c, point);
         return kDone;
     } catch (const RestorePointError& e) {
-        return SayRefused(c, e);
+        return SayRefused(c, e, stoppedText);
     }
 }
 
@@ -136,7 +139,7 @@ int RestoreCommand(CliContext& c)
             c.err << ToUtf8(kRestoreStoppedText) << '\n';
             return kStopped;
         }
-        return SayRefused(c, e);
+        return SayRefused(c, e, kRestoreStoppedText);
     }
     c.out << ToUtf8(u"已还原到还原点 " + RestorePointLine(static_cast<int>(*n), chosen)) << '\n';
     return kDone;

@@ -198,7 +198,8 @@ int RunCommand(CliContext& c)
             return;
         output.flush();  // the result so far, before the lines on standard error
         const int saved = SaveRestorePoint(
-            c, u"run", ScriptFirstLine(FromUtf8(std::string_view(*script).substr(0, kFirstLineBytes))));
+            c, u"run", ScriptFirstLine(FromUtf8(std::string_view(*script).substr(0, kFirstLineBytes))),
+            kRestorePointStoppedText);
         if (saved != kDone)
             throw NoRestorePoint{saved};
     });

@@ -25,7 +25,7 @@ int VerifyCommand(CliContext& c)
         return kFailed;
     const Watching watching(c);
     if (!c.asked.dryRun)
-        if (const int saved = SaveRestorePoint(c, u"verify", u""); saved != kDone)
+        if (const int saved = SaveRestorePoint(c, u"verify", u"", kVerifyStoppedText); saved != kDone)
             return saved;
     std::u16string report;
     try {
