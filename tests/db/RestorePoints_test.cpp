@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -48,9 +49,26 @@ std::string Dump(const fs::path& file)
         ADD_FAILURE() << "sqlite3 .dump failed on " << file;
     }
 #endif
+    // Without the shell: the schema, then every table's rows in key order
+    // with each value's type.
+    CppSQLite3DB db;
+    db.openReadOnly(file.u16string().c_str());
     std::string text;
-    for (const std::string& row : ContentOf(file))
-        text += row + "\n";
+    std::vector<std::string> tables;
+    for (CppSQLite3Query q = db.execQuery(u"select type, name, sql from sqlite_master order by name");
+         !q.eof(); q.nextRow()) {
+        text += std::string(q.fieldValueUtf8(2)) + ";\n";
+        if (q.fieldValueUtf8(0) == "table")
+            tables.push_back(std::string(q.fieldValueUtf8(1)));
+    }
+    for (const std::string& t : tables)
+        for (CppSQLite3Query q = db.execQueryUtf8("select * from \"" + t + "\" order by 1"); !q.eof();
+             q.nextRow()) {
+            text += t + ":";
+            for (int i = 0; i < q.numFields(); ++i)
+                text += " " + std::to_string(q.fieldDataType(i)) + "=" + std::string(q.fieldValueUtf8(i));
+            text += "\n";
+        }
     return text;
 }
 
