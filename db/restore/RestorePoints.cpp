@@ -90,7 +90,7 @@ void OpenIndex(CppSQLite3DB& index, const std::u16string& folder)
     if (!fs::exists(fs::path(path), ec)) {
         fs::create_directories(fs::path(folder), ec);
         if (CreateNewFile(path) == NewFile::Failed)
-            throw RestorePointError(u"无法创建还原点的文件夹：" + folder, false);
+            throw RestorePointError(std::u16string(kRestorePointFailedText) + u"无法创建文件夹 " + folder, false);
     }
     index.open(path.c_str());
     index.execDML(u"CREATE TABLE IF NOT EXISTS points(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, "

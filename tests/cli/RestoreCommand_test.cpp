@@ -32,6 +32,28 @@ public:
         setenv("XDG_STATE_HOME", m_dir.path().string().c_str(), 1);
 #endif
     }
+    // Points the user's folder elsewhere; empty: back to the program's.
+    static void moveTo(const fs::path& folder)
+    {
+        static fs::path kept;
+#ifdef _WIN32
+        if (kept.empty())
+            kept = folderNow();
+        SetEnvironmentVariableW(L"LOCALAPPDATA", (folder.empty() ? kept : folder).wstring().c_str());
+#else
+        if (kept.empty())
+            kept = std::getenv("XDG_STATE_HOME");
+        setenv("XDG_STATE_HOME", (folder.empty() ? kept : folder).string().c_str(), 1);
+#endif
+    }
+#ifdef _WIN32
+    static fs::path folderNow()
+    {
+        wchar_t folder[1024];
+        GetEnvironmentVariableW(L"LOCALAPPDATA", folder, 1024);
+        return fs::path(folder);
+    }
+#endif
     static fs::path root()
     {
 #ifdef _WIN32
@@ -184,6 +206,30 @@ TEST_F(RestoreCommandTest, TwelveRunsLeaveTheNewestTen)
          fs::directory_iterator(fs::path(RestorePointStore(PointsFolder::root().u16string(), db16()).folder())))
         copies += entry.path().extension() == ".zep";
     EXPECT_EQ(copies, 10u);
+}
+
+TEST_F(RestoreCommandTest, APointThatCannotBeSavedStopsTheCommandBeforeItChangesAnything)
+{
+    // No folder can be made under a file.
+    WriteBytes(dir.file("plain"), "x");
+    PointsFolder::moveTo(dir.file("plain") / "state");
+    const std::string before = Content(dbFile);
+    const Outcome run = Cli({u"run", u"--db", db16(), u"-"}, "select count(*) from t;\nupdate t set b = 0;\n");
+    const Outcome verify = Cli({u"verify", u"--db", db16()});
+    const Outcome knowingly = Cli({u"run", u"--no-restore-point", u"--db", db16(), u"-"}, "update t set b = 0;\n");
+    PointsFolder::moveTo({});
+    EXPECT_EQ(run.status, 1);
+    // The reading statement before ran and its result stands; nothing after.
+    EXPECT_EQ(run.out, "select count(*) from t; 执行成功。\r\ncount(*) \r\n2 \r\n");
+    EXPECT_EQ(run.err.rfind("无法保存还原点，未更改任何数据：", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("--no-restore-point"), std::string::npos);
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(verify.out, "");
+    EXPECT_EQ(verify.err.rfind("无法保存还原点，未更改任何数据：", 0), 0u) << verify.err;
+    EXPECT_EQ(knowingly.status, 0) << knowingly.err;
+    EXPECT_EQ(knowingly.err, "");
+    EXPECT_NE(Content(dbFile), before);
+    EXPECT_TRUE(list().empty());
 }
 
 TEST_F(RestoreCommandTest, WrongNumbersAndMissingOperandsAreRefused)
