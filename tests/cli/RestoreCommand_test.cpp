@@ -4,6 +4,7 @@
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "CtrlCStop.h"
 #include "RestorePoints.h"
 #include "TempDir.h"
 #include "Utf8.h"
@@ -76,11 +77,11 @@ struct Outcome {
     std::string err;
 };
 
-Outcome Cli(std::vector<std::u16string> args, const std::string& input = {})
+Outcome Cli(std::vector<std::u16string> args, const std::string& input = {}, CtrlCStop* stop = nullptr)
 {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunAcctMgrCli(args, in, out, err, nullptr, {});
+    const int status = RunAcctMgrCli(args, in, out, err, nullptr, {}, stop);
     return {status, out.str(), err.str()};
 }
 
@@ -230,6 +231,32 @@ TEST_F(RestoreCommandTest, APointThatCannotBeSavedStopsTheCommandBeforeItChanges
     EXPECT_EQ(knowingly.err, "");
     EXPECT_NE(Content(dbFile), before);
     EXPECT_TRUE(list().empty());
+}
+
+TEST_F(RestoreCommandTest, CtrlCStopsARestoreAndThePointsWithNothingChanged)
+{
+    ASSERT_EQ(Cli({u"run", u"--db", db16(), u"-"}, "update t set b = 5;\n").status, 0);
+    const std::string before = Content(dbFile);
+    const struct {
+        std::vector<std::u16string> args;
+        const char* input;
+        const char* err;
+    } cases[] = {
+        {{u"restore", u"--db", db16(), u"1"}, "", "已停止还原，账套未更改。\n"},
+        {{u"restore", u"--no-restore-point", u"--db", db16(), u"1"}, "", "已停止还原，账套未更改。\n"},
+        {{u"verify", u"--db", db16()}, "", "已停止校对账户数据，未更改任何数据。\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.args[0] + u" " + c.args[1]));
+        CtrlCStop stop;
+        stop.request();
+        const Outcome r = Cli(c.args, c.input, &stop);
+        EXPECT_EQ(r.status, 130);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(Content(dbFile), before);
+        EXPECT_EQ(list().size(), 1u);
+    }
 }
 
 TEST_F(RestoreCommandTest, WrongNumbersAndMissingOperandsAreRefused)
