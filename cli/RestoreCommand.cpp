@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char16_t kRestoringText[] = u"正在还原…";
-
 RestoreWatch WatchFor(CliContext& c)
 {
     if (!c.stop)

@@ -48,8 +48,8 @@ std::u16string RestorePointsRoot();
 // How many points of one set are kept.
 constexpr int kKeptRestorePoints = 10;
 
-// Told which connection a stop must reach while the work is on it (the
-// copy's while it is checked, null when back on the caller's).
+// Told which connection a stop must reach while the work is on it: the
+// copy's while it is checked, the set's again after that.
 using RestoreWatch = std::function<void(CppSQLite3DB*)>;
 
 // The points of the account set at `setPath` under `root`.

@@ -47,6 +47,8 @@ inline constexpr char16_t kRestorePointSavedText[] = u"已保存还原点 ";
 // A point that could not be saved: this, then why; nothing was changed.
 inline constexpr char16_t kRestorePointFailedText[] = u"无法保存还原点，未更改任何数据：";
 inline constexpr char16_t kRestorePointStoppedText[] = u"已停止保存还原点，未更改任何数据。";
+// The progress of a restore, after its own point is saved.
+inline constexpr char16_t kRestoringText[] = u"正在还原…";
 // A restore is one transaction: stopped or failed, the set is as it was.
 inline constexpr char16_t kRestoreStoppedText[] = u"已停止还原，账套未更改。";
 inline constexpr char16_t kRestoreFailedText[] = u"还原失败，账套未更改：";
