@@ -13,17 +13,18 @@ namespace {
 
 // Every command of acctmgr, in the usage text's order.
 const CliCommand kCommands[] = {
-    {u"run", "[--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] SCRIPT.sql|-",
+    {u"run", "[--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] [--no-restore-point] SCRIPT.sql|-",
      "按“打开SQL文件”的方式加载脚本文件，或原样读取标准输入（-，UTF-8），\n"
      "像“执行脚本(F9)”一样逐条执行，结果文本写到标准输出；\n"
-     "有语句执行失败时退出状态为 1",
+     "有语句执行失败时退出状态为 1；第一条可能写入的语句执行前保存还原点",
      1, 1, "缺少脚本文件（SCRIPT.sql 或 -）",
-     kDbOption | kCreateOption | kBailOption | kDryRunOption | kEncodingOption, false, RunCommand},
+     kDbOption | kCreateOption | kBailOption | kDryRunOption | kEncodingOption | kNoRestorePointOption,
+     false, RunCommand},
     {u"load", "[--encoding 编码] SCRIPT.sql|-", "写出加载脚本文件（或标准输入 -）后脚本编辑器显示的文本", 1, 1,
      "缺少脚本文件（SCRIPT.sql 或 -）", kEncodingOption, false, LoadCommand},
-    {u"verify", "[--db FILE] [--dry-run]",
-     "“校对账户数据”：重建 AccountMonth 和现金账户的当前金额",
-     0, 0, "", kDbOption | kDryRunOption, false, VerifyCommand},
+    {u"verify", "[--db FILE] [--dry-run] [--no-restore-point]",
+     "“校对账户数据”：重建 AccountMonth 和现金账户的当前金额（先保存还原点）",
+     0, 0, "", kDbOption | kDryRunOption | kNoRestorePointOption, false, VerifyCommand},
     {u"shrink", "[--db FILE]", "“收缩数据库”：对数据库执行 VACUUM", 0, 0, "", kDbOption, false,
      ShrinkCommand},
     {u"backup", "[--db FILE] [DEST]",
@@ -38,6 +39,11 @@ const CliCommand kCommands[] = {
      "（按主键对应，没有主键的表按 rowid），以及新增、删除、更改的表、索引、\n"
      "视图和触发器；有差异时退出状态为 3，没有差异时为 0",
      1, 1, "缺少要比较的数据库文件（FILE）", kDbOption | kRowsOption, true, DiffCommand},
+    {u"restore", "[--db FILE] [--no-restore-point] --list|N",
+     "--list：列出账套的还原点，最新的在前，每行以编号开头（1 为最新）；\n"
+     "N：先把账套当前的状态保存为还原点，再把整个账套还原到还原点 N",
+     0, 1, "缺少还原点编号 N（或用 --list 列出还原点）", kDbOption | kNoRestorePointOption | kListOption,
+     false, RestoreCommand},
 };
 
 struct Option {
@@ -54,6 +60,9 @@ const Option kOptions[] = {
     {u"--dry-run", kDryRunOption, "verify 在私有副本上进行，只列出将要做的更改；\n"
                                   "run 在私有副本上执行脚本，写出结果文本和与账套的差异，账套不变"},
     {u"--rows", kRowsOption, "diff 写出把 FILE 变成账套的 SQL 语句，而不是摘要"},
+    {u"--no-restore-point", kNoRestorePointOption, "run、verify、restore：不保存还原点就更改账套\n"
+                                                   "（还原点无法保存时，明知无法撤销仍要继续）"},
+    {u"--list", kListOption, "restore 列出还原点"},
 };
 
 // The program's own options and help, after the commands' options.
@@ -186,6 +195,10 @@ Parsed Parse(const std::vector<std::u16string>& args)
             o.bail = true;
         } else if (option->bit == kRowsOption) {
             o.rows = true;
+        } else if (option->bit == kNoRestorePointOption) {
+            o.noRestorePoint = true;
+        } else if (option->bit == kListOption) {
+            o.list = true;
         } else if (option->bit == kEncodingOption) {
             if (i + 1 == args.size())
                 return Wrong("--encoding 后面缺少编码（utf-8、gbk、utf-16le、utf-16be）");
@@ -205,6 +218,9 @@ Parsed Parse(const std::vector<std::u16string>& args)
         return Wrong("多余的参数：", o.operands[o.command->mostOperands]);
     if (o.operands.size() < o.command->leastOperands)
         return Wrong(o.command->missingOperand);
+    // restore takes either the list or a point's number.
+    if (o.command->handler == RestoreCommand && o.list == !o.operands.empty())
+        return o.list ? Wrong("多余的参数：", o.operands[0]) : Wrong(o.command->missingOperand);
     return {o, {}};
 }
 

@@ -7,6 +7,7 @@
 
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
+#include "RestorePoints.h"
 #include "ScriptEncoding.h"
 
 #include <iosfwd>
@@ -34,6 +35,8 @@ struct Invocation {
     bool dryRun = false;
     bool bail = false;  // run: end at the first failing statement
     bool rows = false;  // diff: the statements, not only the summary
+    bool noRestorePoint = false;  // run, verify, restore: change without a restore point
+    bool list = false;            // restore: list the points
     std::optional<ScriptEncoding> encoding;  // --encoding: how the script file is read
     std::vector<std::u16string> operands;
 };
@@ -60,6 +63,7 @@ public:
     CtrlCStop* const stop;
     CppSQLite3DB db;
     std::u16string dbPath;  // the account set opened
+    std::u16string restorePointsRoot = RestorePointsRoot();  // where the points go
 
 private:
     bool createIfMissing(const std::u16string& path, bool& created);
@@ -91,6 +95,8 @@ enum CliOption : unsigned {
     kBailOption = 8,
     kEncodingOption = 16,
     kRowsOption = 64,
+    kNoRestorePointOption = 32,
+    kListOption = 1u << 16,
 };
 
 struct CliCommand {
@@ -124,3 +130,13 @@ int CheckCommand(CliContext& c);
 // with --rows the statements that turn the file into the set; kDifferent
 // when anything differs.
 int DiffCommand(CliContext& c);
+// The account set's restore points (--list), or the set restored to point N
+// after its present state is saved as a point of its own.
+int RestoreCommand(CliContext& c);
+
+// Before a command first changes the open account set: a restore point of
+// it, said on standard error, unless --no-restore-point. kDone when it was
+// saved or not asked for; else kFailed or kStopped, having said why (a
+// stop in the command's own words, `stoppedText`).
+int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u16string& firstLine,
+                     std::u16string_view stoppedText);

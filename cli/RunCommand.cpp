@@ -7,6 +7,7 @@
 #include "CtrlCStop.h"
 #include "ProgressLine.h"
 #include "ProgressText.h"
+#include "RestorePoints.h"
 #include "ScriptFile.h"
 #include "ScriptRunner.h"
 #include "ScriptTransaction.h"
@@ -18,9 +19,13 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Enough of the script for its first line in the restore point's index.
+constexpr size_t kFirstLineBytes = 1024;
 
 // Standard input in large reads: a character at a time cost a fifth of a
 // run of small statements. Nothing when it could not be read (the stream
@@ -42,6 +47,12 @@ std::optional<std::string> ReadAll(std::istream& in)
 // went away, the disk is full): the statements after it must not run
 // unseen. The runner holds nothing that the unwinding leaves behind.
 struct OutputFailed {};
+
+// Thrown from before the first writing statement when its restore point
+// could not be saved: that statement and the rest do not run.
+struct NoRestorePoint {
+    int status;
+};
 
 // The result text as UTF-8, written on as the runner makes it, gathered
 // into writes of some 64 KiB: memory stays flat whatever the size of the
@@ -218,6 +229,18 @@ int RunCommand(CliContext& c)
     Utf8Output output(c.out, progress ? &*progress : nullptr,
                       progress ? CountStatements(*script) : 0, c.asked.bail);
     bool outputFailed = false;  // said by the caller, which sees the stream failed
+    // One point a run, before its first statement that may write.
+    bool pointTaken = false;
+    c.db.setBeforeWrite([&] {
+        if (std::exchange(pointTaken, true))
+            return;
+        output.flush();  // the result so far, before the lines on standard error
+        const int saved = SaveRestorePoint(
+            c, u"run", ScriptFirstLine(FromUtf8(std::string_view(*script).substr(0, kFirstLineBytes))),
+            kRestorePointStoppedText);
+        if (saved != kDone)
+            throw NoRestorePoint{saved};
+    });
     {
         const Watching watching(c, db);
         try {
@@ -225,8 +248,13 @@ int RunCommand(CliContext& c)
             output.flush();
         } catch (const OutputFailed&) {
             outputFailed = true;
+        } catch (const NoRestorePoint& refused) {
+            c.db.setBeforeWrite({});
+            RollBackOpenTransaction(c.db);  // the script's own BEGIN, nothing in it yet
+            return refused.status;
         }
     }
+    c.db.setBeforeWrite({});
     if (c.stopRequested() && !outputFailed)
         return kStopped;
     // As the sqlite3 shell: a script is done only when every statement is.

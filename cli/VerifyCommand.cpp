@@ -24,6 +24,9 @@ int VerifyCommand(CliContext& c)
     if (!c.openAccountSet())
         return kFailed;
     const Watching watching(c);
+    if (!c.asked.dryRun)
+        if (const int saved = SaveRestorePoint(c, u"verify", u"", kVerifyStoppedText); saved != kDone)
+            return saved;
     std::u16string report;
     try {
         std::optional<ProgressLine> line;

@@ -397,6 +397,17 @@ void CppSQLite3DB::setBusyTimeout(int milliseconds)
     m_nBusyTimeoutMs = milliseconds;
 }
 
+void CppSQLite3DB::setBeforeWrite(BeforeWrite hook)
+{
+    m_beforeWrite = std::move(hook);
+}
+
+void CppSQLite3DB::tellBeforeWrite(sqlite3_stmt* vm)
+{
+    if (m_beforeWrite && !sqlite3_stmt_readonly(vm))
+        m_beforeWrite();
+}
+
 void CppSQLite3DB::setLockWaitListener(LockWaitListener listener)
 {
     m_lockWaitListener = std::move(listener);
@@ -525,6 +536,7 @@ sqlite3_stmt* CppSQLite3DB::compile(const Char*& rest, const Char* end)
 CppSQLite3Query CppSQLite3DB::firstRow(sqlite3_stmt* vm)
 {
     CppSQLite3Query result(m_pDB, vm, true);  // owns vm from here on
+    tellBeforeWrite(vm);
     const LockWaitScope waitOver{*this};
     int rc = sqlite3_step(vm);
     if (rc == SQLITE_ROW)
@@ -539,6 +551,7 @@ int CppSQLite3DB::runToEnd(sqlite3_stmt* vm)
 {
     // The message is taken before the statement is released.
     CppSQLite3Query running(m_pDB, vm, false);
+    tellBeforeWrite(vm);
     const LockWaitScope waitOver{*this};
     const int before = sqlite3_total_changes(m_pDB);
     int rc;

@@ -160,6 +160,13 @@ public:
     // tests: a stop ends a wait with none).
     int lockWaitRetries() const noexcept { return m_nLockWaitRetries; }
 
+    // Called just before a statement that may write (the engine's
+    // sqlite3_stmt_readonly is false) first steps, on the thread running
+    // it, so that a copy of the database as it was can be made first. What
+    // it throws fails that statement's call, the statement not run.
+    using BeforeWrite = std::function<void()>;
+    void setBeforeWrite(BeforeWrite hook);
+
     // Asks the work on this connection to stop: the statement running now
     // fails with the engine's "interrupted" (sqlite3_interrupt), and until
     // clearInterrupt() any statement that runs for more than a moment fails
@@ -189,6 +196,7 @@ private:
     template <class Char>
     CppSQLite3Query statement(const Char* sql, const Char* end);
     CppSQLite3Query firstRow(sqlite3_stmt* vm);
+    void tellBeforeWrite(sqlite3_stmt* vm);
     int runToEnd(sqlite3_stmt* vm);
 
     // Ends a lock wait told to the listener when a call is over.
@@ -206,6 +214,7 @@ private:
     std::string m_strSql;  // the statement text being compiled, UTF-8
     std::atomic<bool> m_bInterrupted{false};
     LockWaitListener m_lockWaitListener;
+    BeforeWrite m_beforeWrite;
     bool m_bLockWaitTold = false;  // the listener heard "waiting" for this call
     int m_nLockWaitedMs = 0;       // slept so far in the current wait
     int m_nLockWaitRetries = 0;    // tries again asked for in the current wait

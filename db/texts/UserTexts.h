@@ -45,3 +45,16 @@ inline constexpr char16_t kDefaultPathMissing[] = u" 不存在。";
 
 // What the status line adds after the path of a set without tables.
 inline constexpr char16_t kEmptyAccountSetNote[] = u"（空数据库，没有任何表）";
+
+// Restore points: saved before a command first changes an account set.
+inline constexpr char16_t kSavingRestorePointText[] = u"正在保存还原点…";
+// Then the point's time, HH:MM:SS.
+inline constexpr char16_t kRestorePointSavedText[] = u"已保存还原点 ";
+// A point that could not be saved: this, then why; nothing was changed.
+inline constexpr char16_t kRestorePointFailedText[] = u"无法保存还原点，未更改任何数据：";
+inline constexpr char16_t kRestorePointStoppedText[] = u"已停止保存还原点，未更改任何数据。";
+// The progress of a restore, after its own point is saved.
+inline constexpr char16_t kRestoringText[] = u"正在还原…";
+// A restore is one transaction: stopped or failed, the set is as it was.
+inline constexpr char16_t kRestoreStoppedText[] = u"已停止还原，账套未更改。";
+inline constexpr char16_t kRestoreFailedText[] = u"还原失败，账套未更改：";

@@ -1,5 +1,6 @@
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
+#include "PointSaved.h"
 #include "CppSQLite3U.h"
 #include "ProgressText.h"
 #include "ReadBuf.h"
@@ -35,7 +36,7 @@ Outcome Cli(std::vector<std::u16string> args, const std::string& input = {},
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status = RunAcctMgrCli(args, in, out, err, lookup, progress);
-    return {status, out.str(), err.str()};
+    return {status, out.str(), WithoutPointSaved(err.str())};
 }
 
 class AcctMgrCliTest : public ::testing::Test {
@@ -610,7 +611,7 @@ TEST(AcctMgrCli, HelpForTheWholeProgramAndForEachCommand)
     const Outcome usage = Cli({u"--help"});
     EXPECT_EQ(usage.status, 0);
     EXPECT_EQ(usage.err, "");
-    EXPECT_EQ(usage.out.rfind("用法：acctmgr run [--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] SCRIPT.sql|-\n"
+    EXPECT_EQ(usage.out.rfind("用法：acctmgr run [--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] [--no-restore-point] SCRIPT.sql|-\n"
                               "      acctmgr load [--encoding 编码] SCRIPT.sql|-\n",
                               0),
               0u)
@@ -622,10 +623,10 @@ TEST(AcctMgrCli, HelpForTheWholeProgramAndForEachCommand)
         EXPECT_EQ(Cli({asked}).out, usage.out);
 
     const std::string runHelp =
-        "用法：acctmgr run [--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] SCRIPT.sql|-\n"
+        "用法：acctmgr run [--db FILE] [--create] [--bail] [--dry-run] [--encoding 编码] [--no-restore-point] SCRIPT.sql|-\n"
         "run     按“打开SQL文件”的方式加载脚本文件，或原样读取标准输入（-，UTF-8），\n"
         "        像“执行脚本(F9)”一样逐条执行，结果文本写到标准输出；\n"
-        "        有语句执行失败时退出状态为 1\n"
+        "        有语句执行失败时退出状态为 1；第一条可能写入的语句执行前保存还原点\n"
         "--db       账套文件；不给时用主程序的默认账套\n"
         "--create   允许 run 创建不存在的数据库文件\n"
         "--bail     run 在第一条执行失败的语句处停止，并回滚脚本未提交的事务\n"
@@ -633,6 +634,8 @@ TEST(AcctMgrCli, HelpForTheWholeProgramAndForEachCommand)
         "           （utf-8、gbk、utf-16le、utf-16be）\n"
         "--dry-run  verify 在私有副本上进行，只列出将要做的更改；\n"
         "           run 在私有副本上执行脚本，写出结果文本和与账套的差异，账套不变\n"
+        "--no-restore-point run、verify、restore：不保存还原点就更改账套\n"
+        "                   （还原点无法保存时，明知无法撤销仍要继续）\n"
         "--cp936    （任何命令）写到文件或管道的输出用代码页 936（GBK）而不是 UTF-8：\n"
         "           供 Windows PowerShell 5、more 等按控制台代码页读取的程序使用\n";
     const std::vector<std::vector<std::u16string>> asks = {

@@ -3,6 +3,7 @@
 #include "AccountBackup.h"
 #include "AccountTables.h"
 #include "AcctMgrCli.h"
+#include "PointSaved.h"
 #include "CppSQLite3U.h"
 #include "CtrlCStop.h"
 #include "CurrentFolder.h"
@@ -31,7 +32,7 @@ Outcome Cli(std::vector<std::u16string> args, bool showProgress = false,
     // Every progress report shows: the text does not depend on the machine's speed.
     const ProgressDisplay progress{showProgress, std::chrono::milliseconds(0)};
     const int status = RunAcctMgrCli(args, in, out, err, nullptr, progress, stop);
-    return {status, out.str(), err.str()};
+    return {status, out.str(), WithoutPointSaved(err.str())};
 }
 
 class SupportCommands : public ::testing::Test {
