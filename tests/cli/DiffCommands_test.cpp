@@ -137,7 +137,8 @@ TEST_F(DiffCommands, ADryRunOfAScriptWithItsOwnTransactionMatchesARealRun)
     for (const char* script : scripts) {
         SCOPED_TRACE(script);
         const Outcome dry = Cli({u"run", u"--dry-run", u"--db", db16(), u"-"}, script);
-        const Outcome real = Cli({u"run", u"--db", other16(), u"-"}, script);
+        // Without its restore point, whose line a dry run never has.
+        const Outcome real = Cli({u"run", u"--no-restore-point", u"--db", other16(), u"-"}, script);
         EXPECT_EQ(dry.status, real.status);
         EXPECT_EQ(dry.err, real.err);
         ASSERT_EQ(dry.out.rfind(real.out, 0), 0u) << dry.out;
