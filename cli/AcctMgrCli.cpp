@@ -34,11 +34,12 @@ const CliCommand kCommands[] = {
      0, 1, "", kDbOption, true, BackupCommand},
     {u"check", "[--db FILE]", "检查数据库是否完好，以及校对账户数据所用的表和列是否齐全", 0, 0,
      "", kDbOption, true, CheckCommand},
-    {u"diff", "[--db FILE] [--rows] FILE",
-     "比较账套与另一个数据库文件 FILE：每张表新增、删除、更改的行数\n"
+    {u"diff", "[--db FILE] [--rows] [N|FILE]",
+     "比较账套与还原点 N（1 为最新；不给时为最新的还原点）或另一个数据库\n"
+     "文件 FILE（名为数字的文件请写成 ./1）：每张表新增、删除、更改的行数\n"
      "（按主键对应，没有主键的表按 rowid），以及新增、删除、更改的表、索引、\n"
      "视图和触发器；有差异时退出状态为 3，没有差异时为 0",
-     1, 1, "缺少要比较的数据库文件（FILE）", kDbOption | kRowsOption, true, DiffCommand},
+     0, 1, "", kDbOption | kRowsOption, true, DiffCommand},
     {u"restore", "[--db FILE] [--no-restore-point] --list|N",
      "--list：列出账套的还原点，最新的在前，每行以编号开头（1 为最新）；\n"
      "N：先把账套当前的状态保存为还原点，再把整个账套还原到还原点 N",
@@ -59,7 +60,7 @@ const Option kOptions[] = {
                                      "（utf-8、gbk、utf-16le、utf-16be）"},
     {u"--dry-run", kDryRunOption, "verify 在私有副本上进行，只列出将要做的更改；\n"
                                   "run 在私有副本上执行脚本，写出结果文本和与账套的差异，账套不变"},
-    {u"--rows", kRowsOption, "diff 写出把 FILE 变成账套的 SQL 语句，而不是摘要"},
+    {u"--rows", kRowsOption, "diff 写出把还原点或 FILE 变成账套的 SQL 语句，而不是摘要"},
     {u"--no-restore-point", kNoRestorePointOption, "run、verify、restore：不保存还原点就更改账套\n"
                                                    "（还原点无法保存时，明知无法撤销仍要继续）"},
     {u"--list", kListOption, "restore 列出还原点"},

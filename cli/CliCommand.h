@@ -126,9 +126,10 @@ int ShrinkCommand(CliContext& c);
 int BackupCommand(CliContext& c);
 // Integrity and the tables and columns the verification uses.
 int CheckCommand(CliContext& c);
-// What differs between the account set and another file: the summary, or
-// with --rows the statements that turn the file into the set; kDifferent
-// when anything differs.
+// What differs between the account set and restore point N (the newest
+// without an operand) or another file: the summary, or with --rows the
+// statements that turn the point or file into the set; kDifferent when
+// anything differs.
 int DiffCommand(CliContext& c);
 // The account set's restore points (--list), or the set restored to point N
 // after its present state is saved as a point of its own.

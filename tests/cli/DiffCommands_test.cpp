@@ -90,15 +90,6 @@ TEST_F(DiffCommands, WhatCannotBeCompared)
     EXPECT_EQ(r.err.rfind("打开数据库失败！\n", 0), 0u) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.zep")));
 
-    // A number will name a restore point.
-    r = Cli({u"diff", u"--db", db16(), u"1"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "不能与还原点比较：此版本还没有还原点（名为 1 的文件请写成 ./1）\n");
-
-    r = Cli({u"diff", u"--db", db16()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("缺少要比较的数据库文件（FILE）\n", 0), 0u) << r.err;
     r = Cli({u"run", u"--rows", u"-"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("命令 run 没有选项：--rows\n", 0), 0u) << r.err;

@@ -5,6 +5,7 @@
 #include "AcctMgrCli.h"
 #include "CppSQLite3U.h"
 #include "CtrlCStop.h"
+#include "CurrentFolder.h"
 #include "RestorePoints.h"
 #include "TempDir.h"
 #include "Utf8.h"
@@ -269,6 +270,56 @@ TEST_F(RestoreCommandTest, WrongNumbersAndMissingOperandsAreRefused)
     EXPECT_EQ(Cli({u"restore", u"--db", db16()}).status, 2);
     EXPECT_EQ(Cli({u"restore", u"--list", u"--db", db16(), u"1"}).status, 2);
     EXPECT_EQ(Cli({u"shrink", u"--no-restore-point", u"--db", db16()}).status, 2);
+}
+
+TEST_F(RestoreCommandTest, DiffComparesTheSetWithARestorePoint)
+{
+    ASSERT_EQ(Cli({u"run", u"--db", db16(), u"-"}, "select 1;\n").status, 0);
+    ASSERT_EQ(Cli({u"run", u"--db", db16(), u"-"}, "update t set b = 0 where a = 1;\n").status, 0);
+    ASSERT_EQ(Cli({u"run", u"--db", db16(), u"-"}, "insert into t values(3, 3);\n").status, 0);
+    ASSERT_EQ(list().size(), 2u);
+    // The newest point is the set before the last run: that run's change.
+    for (const std::vector<std::u16string>& args :
+         {std::vector<std::u16string>{u"diff", u"--db", db16()}, {u"diff", u"--db", db16(), u"1"}}) {
+        const Outcome r = Cli(args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.out, "表 t：新增 1 行，删除 0 行，更改 0 行\n");
+        EXPECT_EQ(r.err, "");
+    }
+    // Point 2 is the set before both writing runs; its rows turn it into the set.
+    Outcome r = Cli({u"diff", u"--rows", u"--db", db16(), u"2"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "UPDATE \"t\" SET \"b\"=0 WHERE rowid=1;\n"
+                     "INSERT INTO \"t\"(\"a\",\"b\") VALUES(3,3);\n");
+    EXPECT_EQ(list().size(), 2u);  // a diff takes no point
+
+    for (const char16_t* number : {u"3", u"0", u"12345678"}) {
+        r = Cli({u"diff", u"--db", db16(), number});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "没有这个还原点：" + ToUtf8(number) +
+                             "\n该账套有 2 个还原点（acctmgr restore --list 列出它们）。\n");
+    }
+}
+
+TEST_F(RestoreCommandTest, DiffOfASetWithoutPointsFailsAndAFileNamedLikeANumberIsWrittenSo)
+{
+    for (const std::vector<std::u16string>& args :
+         {std::vector<std::u16string>{u"diff", u"--db", db16()}, {u"diff", u"--db", db16(), u"1"}}) {
+        const Outcome r = Cli(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "该账套没有还原点。\n");
+    }
+    ASSERT_EQ(Cli({u"run", u"--db", db16(), u"-"}, "update t set b = 0;\n").status, 0);
+    fs::copy_file(dbFile, dir.file("1"));
+    const CurrentFolder here(dir.path());
+    Outcome r = Cli({u"diff", u"--db", db16(), u"./1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "没有差异。\n");
+    r = Cli({u"diff", u"--db", db16(), u"1"});  // the point, not the file
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "表 t：新增 0 行，删除 0 行，更改 2 行\n");
 }
 
 }  // namespace
