@@ -2,6 +2,7 @@
 // what it changed there in the output pane. The set is only read.
 #include "AcctDbTools.h"
 
+#include "BaseControl.h"
 #include "DryRun.h"
 #include "ScriptRunner.h"
 #include "UserTexts.h"
@@ -28,6 +29,10 @@ std::u16string PaneLines(const std::u16string& text)
 // Written on the work's thread, read by the report once it has ended.
 struct DryRunOutcome {
     CppSQLite3DB copy;
+    // The set as committed, read on a connection of its own while the
+    // script's transaction holds the window's: the engine copies no
+    // database that its connection is writing.
+    CppSQLite3DB committed;
     bool bCopied = false;
     std::u16string changes;  // the summary and the last line, once compared
 };
@@ -48,12 +53,17 @@ void CAcctDbTools::OnDryRunScript()
         run.start.total = static_cast<std::int64_t>(CountStatements(script));
         run.start.n = run.start.total > 0;
         run.pAlsoStopped = &outcome->copy;
-        run.work = [this, outcome, script = std::move(script)](WorkSink& sink) {
-            CopyForDryRun(m_db, outcome->copy);
+        const bool bInTransaction = m_db.isOpen() && m_db.inTransaction();
+        run.work = [this, outcome, bInTransaction, path = ToU16(m_strDbPath),
+                    script = std::move(script)](WorkSink& sink) {
+            if (bInTransaction)
+                outcome->committed.openReadOnly(path.c_str());
+            CppSQLite3DB& set = bInTransaction ? outcome->committed : m_db;
+            CopyForDryRun(set, outcome->copy);
             outcome->bCopied = true;
             RunScript(outcome->copy, script, sink);
             if (!sink.StopAsked())
-                outcome->changes = DryRunChangesText(outcome->copy, m_db);
+                outcome->changes = DryRunChangesText(outcome->copy, set);
         };
         run.report = [this, outcome](const WorkEnd& end) {
             // Whatever ended it, the set was only read.
