@@ -2,7 +2,7 @@
 // input, and the runner's result text.
 #include "CliCommand.h"
 
-#include "AccountSetDiff.h"
+#include "DryRun.h"
 
 #include "CtrlCStop.h"
 #include "ProgressLine.h"
@@ -178,8 +178,7 @@ bool CopyAside(CliContext& c, CppSQLite3DB& copy)
 {
     try {
         const Watching watching(c);
-        copy.open(u"");
-        c.db.backupTo(copy);
+        CopyForDryRun(c.db, copy);
         return true;
     } catch (const CppSQLite3Exception& e) {
         if (!c.stopRequested())
@@ -193,7 +192,7 @@ bool SayDryRunChanges(CliContext& c, CppSQLite3DB& copy)
 {
     try {
         const Watching watching(c, copy);  // the copy's scan paces the set's
-        c.out << ToUtf8(DescribeDiff(DiffAccountSets(copy, c.db))) << ToUtf8(kDryRunUnchangedText) << '\n';
+        c.out << ToUtf8(DryRunChangesText(copy, c.db));
         return true;
     } catch (const CppSQLite3Exception& e) {
         if (!c.stopRequested())

@@ -50,6 +50,7 @@ void CAcctMgrDlg::OnMenuCommand(UINT nID)
     case ID_SHRINK_DATABASE: m_tools.OnShrinkDatabase(); break;
     case ID_VERIFY_ACCOUNTS: m_tools.OnVerifyAccounts(); break;
     case ID_RUN_SCRIPT: m_tools.OnRunScript(); break;
+    case ID_DRY_RUN_SCRIPT: m_tools.OnDryRunScript(); break;
     default: break;  // inside the range but no item
     }
 }

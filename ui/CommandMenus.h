@@ -15,6 +15,7 @@ enum : UINT {
     ID_SHRINK_DATABASE = 1031,
     ID_VERIFY_ACCOUNTS = 1032,
     ID_RUN_SCRIPT = 1033,
+    ID_DRY_RUN_SCRIPT = 1035,
     ID_CMD_LAST = 1040,
 };
 
@@ -37,6 +38,7 @@ inline constexpr CommandMenuItem kOperateMenu[] = {
     {ID_SHRINK_DATABASE, L"收缩数据库"},
     {ID_VERIFY_ACCOUNTS, L"校对账户数据"},
     {ID_RUN_SCRIPT, L"执行脚本(F9)"},
+    {ID_DRY_RUN_SCRIPT, L"试运行脚本"},
 };
 
 // True for the auto-repeats of a held key: bit 30 of a key message's lParam

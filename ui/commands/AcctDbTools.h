@@ -33,6 +33,8 @@ public:
     void OnShrinkDatabase();
     // Scripts (editor 1001, output pane 1000).
     void OnRunScript();
+    // The same on a private copy of the set: the set is left as it was.
+    void OnDryRunScript();
     void OnLoadScript();
     void OnSaveScript();
     void SaveScript(CString path);

@@ -42,6 +42,8 @@ CLongWork::~CLongWork()
     if (m_thread.joinable()) {
         m_bStopAsked.store(true);
         m_db.interrupt();
+        if (m_command.pAlsoStopped)
+            m_command.pAlsoStopped->interrupt();
         m_thread.join();
         m_db.clearInterrupt();
     }
@@ -125,6 +127,8 @@ void CLongWork::Stop()
         // the runner then ends with its stop line, the verification and
         // VACUUM roll back.
         m_db.interrupt();
+        if (m_command.pAlsoStopped)
+            m_command.pAlsoStopped->interrupt();
         m_nTicksSinceStop = 0;
         ShowProgress(true);
         return;

@@ -62,6 +62,9 @@ struct LongCommand {
     // copies the shrunk file back: the status line says so when a stop asked
     // then does not end it.
     bool bStoppableToTheEnd = true;
+    // Another connection the work uses, open before Start: a stop
+    // interrupts it with the set's.
+    CppSQLite3DB* pAlsoStopped = nullptr;
 };
 
 class CLongWork : private WorkSink {
