@@ -135,6 +135,20 @@ int DiffCommand(CliContext& c);
 // after its present state is saved as a point of its own.
 int RestoreCommand(CliContext& c);
 
+inline constexpr char16_t kNoRestorePointsText[] = u"该账套没有还原点。";
+
+// A bare number names a restore point (1 = newest; a file named so is
+// written ./1); too many digits for any list give 0, no point either.
+std::optional<size_t> RestorePointNumber(const std::u16string& operand);
+// The open set's restore points, newest first; none when there can be none
+// (the engine's own names, no user folder) or the index cannot be read,
+// having said why.
+std::optional<std::vector<RestorePoint>> ListRestorePoints(CliContext& c);
+// Point `number` of the list, or none when there is no such point, having
+// said so with how many there are (`asked`: the operand as given).
+const RestorePoint* ChooseRestorePoint(CliContext& c, const std::vector<RestorePoint>& points,
+                                       size_t number, const std::u16string& asked);
+
 // Before a command first changes the open account set: a restore point of
 // it, said on standard error, unless --no-restore-point. kDone when it was
 // saved or not asked for; else kFailed or kStopped, having said why (a

@@ -8,6 +8,7 @@
 #include "UserTexts.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <ostream>
@@ -49,20 +50,44 @@ int SayRefused(CliContext& c, const RestorePointError& e, std::u16string_view st
 // The engine's own names are no file to copy or restore.
 bool HasFile(const CliContext& c) { return !IsEngineOwnDatabaseName(c.dbPath); }
 
-std::optional<size_t> PointNumber(const std::u16string& text)
+}  // namespace
+
+std::optional<size_t> RestorePointNumber(const std::u16string& operand)
 {
-    if (text.empty() || text.size() > 6)
+    if (operand.empty() ||
+        !std::all_of(operand.begin(), operand.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
         return std::nullopt;
-    size_t n = 0;
-    for (char16_t ch : text) {
-        if (ch < u'0' || ch > u'9')
-            return std::nullopt;
-        n = n * 10 + static_cast<size_t>(ch - u'0');
-    }
-    return n;
+    if (operand.size() > 6)
+        return 0;
+    return static_cast<size_t>(std::stoul(ToUtf8(operand)));
 }
 
-}  // namespace
+std::optional<std::vector<RestorePoint>> ListRestorePoints(CliContext& c)
+{
+    if (!HasFile(c) || c.restorePointsRoot.empty()) {
+        c.fail(kNoRestorePointsText);
+        return std::nullopt;
+    }
+    const RestorePointStore store(c.restorePointsRoot, c.dbPath);
+    try {
+        return store.list();
+    } catch (const CppSQLite3Exception& e) {
+        c.fail(u"无法读取还原点的索引！", store.folder() + u"：" + e.errorMessage());
+        return std::nullopt;
+    }
+}
+
+const RestorePoint* ChooseRestorePoint(CliContext& c, const std::vector<RestorePoint>& points,
+                                       size_t number, const std::u16string& asked)
+{
+    if (number == 0 || number > points.size()) {
+        c.fail(u"没有这个还原点：" + asked,
+               u"该账套有 " + FromUtf8(std::to_string(points.size())) +
+                   u" 个还原点（acctmgr restore --list 列出它们）。");
+        return nullptr;
+    }
+    return &points[number - 1];
+}
 
 int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u16string& firstLine,
                      std::u16string_view stoppedText)
@@ -93,33 +118,22 @@ int RestoreCommand(CliContext& c)
 {
     if (!c.openAccountSet())
         return kFailed;
-    if (!HasFile(c) || c.restorePointsRoot.empty()) {
-        c.fail(u"该账套没有还原点。");
+    const std::optional<std::vector<RestorePoint>> points = ListRestorePoints(c);
+    if (!points)
         return kFailed;
-    }
-    const RestorePointStore store(c.restorePointsRoot, c.dbPath);
-    std::vector<RestorePoint> points;
-    try {
-        points = store.list();
-    } catch (const CppSQLite3Exception& e) {
-        c.fail(u"无法读取还原点的索引！", store.folder() + u"：" + e.errorMessage());
-        return kFailed;
-    }
     if (c.asked.list) {
-        for (size_t i = 0; i < points.size(); ++i)
-            c.out << ToUtf8(RestorePointLine(static_cast<int>(i + 1), points[i])) << '\n';
-        if (points.empty())
-            c.err << "该账套没有还原点。\n";
+        for (size_t i = 0; i < points->size(); ++i)
+            c.out << ToUtf8(RestorePointLine(static_cast<int>(i + 1), (*points)[i])) << '\n';
+        if (points->empty())
+            c.err << ToUtf8(kNoRestorePointsText) << '\n';
         return kDone;
     }
-    const std::optional<size_t> n = PointNumber(c.asked.operands[0]);
-    if (!n || *n == 0 || *n > points.size()) {
-        c.fail(u"没有这个还原点：" + c.asked.operands[0],
-               u"该账套有 " + FromUtf8(std::to_string(points.size())) +
-                   u" 个还原点（acctmgr restore --list 列出它们）。");
+    const std::u16string& asked = c.asked.operands[0];
+    const size_t n = RestorePointNumber(asked).value_or(0);
+    const RestorePoint* pChosen = ChooseRestorePoint(c, *points, n, asked);
+    if (!pChosen)
         return kFailed;
-    }
-    const RestorePoint& chosen = points[*n - 1];
+    const RestorePoint& chosen = *pChosen;
     const Watching watching(c);
     try {
         std::optional<RestorePoint> before;
@@ -139,6 +153,6 @@ int RestoreCommand(CliContext& c)
         }
         return SayRefused(c, e, kRestoreStoppedText);
     }
-    c.out << ToUtf8(u"已还原到还原点 " + RestorePointLine(static_cast<int>(*n), chosen)) << '\n';
+    c.out << ToUtf8(u"已还原到还原点 " + RestorePointLine(static_cast<int>(n), chosen)) << '\n';
     return kDone;
 }
