@@ -9,6 +9,7 @@
 #include "CppSQLite3U.h"
 #include "RestorePoints.h"
 #include "ScriptEncoding.h"
+#include "UserTexts.h"
 
 #include <iosfwd>
 #include <optional>
@@ -134,8 +135,6 @@ int DiffCommand(CliContext& c);
 // The account set's restore points (--list), or the set restored to point N
 // after its present state is saved as a point of its own.
 int RestoreCommand(CliContext& c);
-
-inline constexpr char16_t kNoRestorePointsText[] = u"该账套没有还原点。";
 
 // A bare number names a restore point (1 = newest; a file named so is
 // written ./1); too many digits for any list give 0, no point either.

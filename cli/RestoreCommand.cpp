@@ -72,7 +72,7 @@ std::optional<std::vector<RestorePoint>> ListRestorePoints(CliContext& c)
     try {
         return store.list();
     } catch (const CppSQLite3Exception& e) {
-        c.fail(u"无法读取还原点的索引！", store.folder() + u"：" + e.errorMessage());
+        c.fail(kRestoreIndexUnreadableText, store.folder() + u"：" + e.errorMessage());
         return std::nullopt;
     }
 }

@@ -51,6 +51,7 @@ void CAcctMgrDlg::OnMenuCommand(UINT nID)
     case ID_VERIFY_ACCOUNTS: m_tools.OnVerifyAccounts(); break;
     case ID_RUN_SCRIPT: m_tools.OnRunScript(); break;
     case ID_DRY_RUN_SCRIPT: m_tools.OnDryRunScript(); break;
+    case ID_RESTORE: m_tools.OnRestore(); break;
     default: break;  // inside the range but no item
     }
 }

@@ -16,6 +16,7 @@ enum : UINT {
     ID_VERIFY_ACCOUNTS = 1032,
     ID_RUN_SCRIPT = 1033,
     ID_DRY_RUN_SCRIPT = 1035,
+    ID_RESTORE = 1036,
     ID_CMD_LAST = 1040,
 };
 
@@ -39,6 +40,7 @@ inline constexpr CommandMenuItem kOperateMenu[] = {
     {ID_VERIFY_ACCOUNTS, L"校对账户数据"},
     {ID_RUN_SCRIPT, L"执行脚本(F9)"},
     {ID_DRY_RUN_SCRIPT, L"试运行脚本"},
+    {ID_RESTORE, L"还原…"},
 };
 
 // True for the auto-repeats of a held key: bit 30 of a key message's lParam

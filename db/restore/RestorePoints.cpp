@@ -315,6 +315,12 @@ std::optional<RestorePoint> RestorePointStore::restore(CppSQLite3DB& set,
     return before;
 }
 
+bool RestorePointNotSaved(const RestorePointError& error)
+{
+    const std::u16string_view failed = kRestorePointFailedText;
+    return !error.stopped() && error.message().compare(0, failed.size(), failed) == 0;
+}
+
 std::u16string ScriptFirstLine(std::u16string_view script)
 {
     size_t start = 0;
@@ -353,9 +359,11 @@ std::u16string Stamp(std::time_t time, const char* format)
 
 std::u16string RestorePointClock(const RestorePoint& point) { return Stamp(point.time, "%H:%M:%S"); }
 
+std::u16string RestorePointTime(const RestorePoint& point) { return Stamp(point.time, "%Y-%m-%d %H:%M:%S"); }
+
 std::u16string RestorePointLine(int number, const RestorePoint& point)
 {
-    std::u16string line = Number(number) + u"  " + Stamp(point.time, "%Y-%m-%d %H:%M:%S") + u"  " +
+    std::u16string line = Number(number) + u"  " + RestorePointTime(point) + u"  " +
                           point.command + u"  " + Number(point.size) + u" 字节";
     if (!point.firstLine.empty())
         line += u"  " + point.firstLine;

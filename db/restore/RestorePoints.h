@@ -30,6 +30,10 @@ private:
     bool m_bStopped;
 };
 
+// True when a restore failed at saving its own point first: nothing was
+// restored, and the restore may still be made without that point.
+bool RestorePointNotSaved(const RestorePointError& error);
+
 struct RestorePoint {
     std::int64_t id = 0;  // grows with every point of the set
     std::time_t time = 0;
@@ -97,3 +101,5 @@ std::u16string ScriptFirstLine(std::u16string_view script);
 std::u16string RestorePointLine(int number, const RestorePoint& point);
 // "HH:MM:SS" of the point's local time.
 std::u16string RestorePointClock(const RestorePoint& point);
+// "YYYY-MM-DD HH:MM:SS" of the point's local time.
+std::u16string RestorePointTime(const RestorePoint& point);

@@ -47,6 +47,9 @@ inline constexpr char16_t kDefaultPathMissing[] = u" 不存在。";
 inline constexpr char16_t kEmptyAccountSetNote[] = u"（空数据库，没有任何表）";
 
 // Restore points: saved before a command first changes an account set.
+inline constexpr char16_t kNoRestorePointsText[] = u"该账套没有还原点。";
+// Then the index's folder, "：" and the engine's words.
+inline constexpr char16_t kRestoreIndexUnreadableText[] = u"无法读取还原点的索引！";
 inline constexpr char16_t kSavingRestorePointText[] = u"正在保存还原点…";
 // Then the point's time, HH:MM:SS.
 inline constexpr char16_t kRestorePointSavedText[] = u"已保存还原点 ";

@@ -227,6 +227,40 @@ TEST_F(RestorePoints, AFailingDiskSavesNoPoint)
     EXPECT_TRUE(store().list().empty());
 }
 
+// A restore that could not save its own point may go on without one; one
+// that failed or was stopped later may not be told so.
+TEST_F(RestorePoints, ARestoreSaysWhenOnlyItsOwnPointFailed)
+{
+    CppSQLite3DB db;
+    Open(db, set);
+    const RestorePoint point = store().save(db, u"run", u"", kNoon);
+    db.execDML(u"delete from t;");
+    const std::string before = Dump(set);
+    const auto failure = [&](const RestorePoint& from) -> RestorePointError {
+        try {
+            store().restore(db, from, kNoon + 1);
+        } catch (const RestorePointError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "restored";
+        return RestorePointError(u"", false);
+    };
+    {
+        FaultVfs vfs;
+        vfs.FailWritesAfter(0);
+        EXPECT_TRUE(RestorePointNotSaved(failure(point)));
+        vfs.FailWritesAfter(-1);
+    }
+    EXPECT_EQ(Dump(set), before);
+    RestorePoint gone = point;
+    gone.file += u".gone";
+    EXPECT_FALSE(RestorePointNotSaved(failure(gone)));
+    db.interrupt();
+    EXPECT_FALSE(RestorePointNotSaved(failure(point)));
+    db.clearInterrupt();
+    EXPECT_EQ(Dump(set), before);
+}
+
 TEST_F(RestorePoints, AStopEndsASaveAndARestoreWithNothingChanged)
 {
     CppSQLite3DB db;

@@ -34,6 +34,7 @@ const std::vector<Item> kOperateItems = {
     {1032, L"校对账户数据", false},
     {1033, L"执行脚本(F9)", false},
     {1035, L"试运行脚本", false},
+    {1036, L"还原…", false},
 };
 
 // Every item of a menu; `plain` when none is checked, grayed or opens a

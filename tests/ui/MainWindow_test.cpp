@@ -320,8 +320,8 @@ TEST_F(MainWindow, MenuButtonsTrackTheirMenuAndDispatchTheChoice)
         bool separator;
         bool runs;
     } cases[] = {
-        {IDC_BTN_OPERATE, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 4, false, true},  // 执行脚本(F9)
-        {IDC_BTN_OPERATE, {VK_ESCAPE}, 4, false, false},                            // dismissed
+        {IDC_BTN_OPERATE, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 5, false, true},  // 执行脚本(F9)
+        {IDC_BTN_OPERATE, {VK_ESCAPE}, 5, false, false},                            // dismissed
         {IDC_BTN_FILE, {VK_ESCAPE}, 6, true, false},
     };
     for (const Case& c : cases) {
@@ -369,8 +369,8 @@ TEST_F(MainWindow, AltFAltOAndSpaceOpenTheMenusFromTheKeyboard)
         int items;
     } cases[] = {
         {"Alt+F", IDC_EDIT_SCRIPT, 'F', {VK_MENU}, 6},
-        {"Alt+O", IDC_EDIT_SCRIPT, 'O', {VK_MENU}, 4},
-        {"Space on 操作", IDC_BTN_OPERATE, VK_SPACE, {}, 4},
+        {"Alt+O", IDC_EDIT_SCRIPT, 'O', {VK_MENU}, 5},
+        {"Space on 操作", IDC_BTN_OPERATE, VK_SPACE, {}, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

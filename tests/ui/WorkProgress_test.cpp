@@ -15,6 +15,8 @@ TEST(WorkProgress, EachStageInTheCommandLinesWords)
         {{WorkStage::Walk, 1, 120, false}, u"补齐月份 1/120"},
         {{WorkStage::Recompute, 120, 120, false}, u"重算月份 120/120"},
         {{WorkStage::Shrink, 0, 0, false}, u"正在收缩数据库…"},
+        {{WorkStage::SaveRestorePoint, 0, 0, false}, u"正在保存还原点…"},
+        {{WorkStage::Restore, 0, 0, true}, u"正在还原…（正在等待主程序释放数据库…）"},
         {{WorkStage::ShowResult, 0, 0, false}, u"正在显示结果…"},
         // Nothing counted yet: nothing to say.
         {{WorkStage::Statements, 0, 5, false}, u""},

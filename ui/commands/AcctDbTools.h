@@ -16,6 +16,7 @@
 #include "Controls.h"
 #include "CppSQLite3U.h"
 #include "LongWork.h"
+#include "RestorePoints.h"
 #include "SkinBtn.h"
 #include "Text.h"
 
@@ -40,6 +41,9 @@ public:
     void SaveScript(CString path);
     // The monthly cash table.
     void OnVerifyAccounts();
+    // The open set put back to one of its restore points, chosen in a
+    // dialog, after its present state is saved as a point of its own.
+    void OnRestore();
 
     // Long work (m_work): busy from the start of the work until its result
     // is in the output pane and its message shown.
@@ -90,6 +94,10 @@ private:
     void ReportVerification(const WorkEnd& end, const CString& notes);
     void ReportVerifyFailure(std::exception_ptr error);
     void ReportShrink(const WorkEnd& end);
+    // The restore as long work, and its report; without `bSaveFirst` no
+    // point of its own is saved first (the user chose so after it failed).
+    void StartRestore(const RestorePoint& point, bool bSaveFirst);
+    void ReportRestore(const WorkEnd& end, const RestorePoint& point, const std::optional<RestorePoint>& saved);
     // The status line's note of the script's open transaction, put up or
     // taken down as the connection now is.
     void ShowTransactionState();
@@ -141,3 +149,15 @@ inline constexpr wchar_t kAnswerCancel[] = L"取消";
 inline constexpr wchar_t kCommitFailed[] = L"提交失败：";
 inline constexpr wchar_t kRollbackFailed[] = L"回滚失败：";
 inline constexpr wchar_t kTransactionUndone[] = L"事务已被回滚，更改未保存。";
+// 还原…: the question before it (after the point's time), and the one when
+// its own point could not be saved (after why), with their answers.
+inline constexpr wchar_t kAskRestore[] =
+    L"的还原点？\r\n还原前会先把账套的当前状态保存为一个还原点，还原之后也可以再还原回来。";
+inline constexpr wchar_t kAskRestoreWithoutPoint[] =
+    L"\r\n不保存还原点而直接还原吗？那样这次还原将无法撤销。";
+inline constexpr wchar_t kAnswerYes[] = L"是";
+inline constexpr wchar_t kAnswerNo[] = L"否";
+// The status line after a restore: the point saved first, then the one
+// restored.
+inline constexpr wchar_t kStatusRestored[] = L"账套已还原到 ";
+inline constexpr wchar_t kStatusRestoredEnd[] = L" 的还原点。";

@@ -1,6 +1,7 @@
 #include "WorkProgress.h"
 
 #include "ProgressText.h"
+#include "UserTexts.h"
 #include "Utf8.h"
 
 namespace {
@@ -17,6 +18,10 @@ std::u16string StageText(const WorkProgress& p)
         return FromUtf8(VerifyProgressText(VerifyStage::Recompute, p.n, p.total));
     case WorkStage::Shrink:
         return u"正在收缩数据库…";
+    case WorkStage::SaveRestorePoint:
+        return kSavingRestorePointText;
+    case WorkStage::Restore:
+        return kRestoringText;
     case WorkStage::ShowResult:
         return u"正在显示结果…";
     }

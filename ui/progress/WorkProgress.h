@@ -11,6 +11,8 @@ enum class WorkStage {
     Walk,        // the verification adding months: n of total
     Recompute,   // the verification recomputing month rows: n of total
     Shrink,      // VACUUM: no count
+    SaveRestorePoint,  // a restore's copy of the set as it is now: no count
+    Restore,     // the set written from the restore point: no count
     ShowResult,  // the run is over; its result still goes into the pane
 };
 
