@@ -371,7 +371,10 @@ void CppSQLite3DB::backupTo(CppSQLite3DB& target)
     sqlite3_backup* backup = sqlite3_backup_init(target.m_pDB, "main", m_pDB, "main");
     if (!backup)
         throwEngine(target.m_pDB, sqlite3_errcode(target.m_pDB));
+    // Either side may wait for another connection's lock: the source to
+    // read, the target to write.
     const LockWaitScope waitOver{*this};
+    const LockWaitScope targetWaitOver{target};
     // One read transaction over all the steps: one consistent snapshot, and
     // another connection's commit in between cannot start the copy again.
     const bool ownRead = sqlite3_get_autocommit(m_pDB) != 0;

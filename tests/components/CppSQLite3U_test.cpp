@@ -227,6 +227,28 @@ TEST_F(WrapperTest, ALockWaitIsToldToTheListenerAndEndsWhenTheCallIsOver)
     EXPECT_TRUE(heard.empty());  // no lock, no wait
 }
 
+// A backup into the connection's file waits for its lock as a statement
+// does: the waiting connection's listener hears the end of it too.
+TEST_F(WrapperTest, ABackupIntoALockedFileEndsTheWaitItTold)
+{
+    db.setBusyTimeout(150);
+    std::vector<bool> heard;
+    db.setLockWaitListener([&](bool waiting) { heard.push_back(waiting); });
+    CppSQLite3DB from;
+    from.open(u"");
+    from.execDML(u"CREATE TABLE t(x)");
+    OtherConnection other(dbFile, "BEGIN EXCLUSIVE");
+    ASSERT_EQ(other.rc(), SQLITE_OK);
+    EXPECT_EQ(MessageOf([&] { from.backupTo(db); }), u"database is locked");
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    heard.clear();
+    other.release();
+    from.backupTo(db);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM sqlite_master WHERE name='t'"), 1);
+}
+
 TEST_F(WrapperTest, AStopEndsTheWaitForALockAtOnce)
 {
     // The listener stands for a front end whose user stops while it waits.
