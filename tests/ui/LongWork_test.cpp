@@ -350,7 +350,7 @@ TEST_F(MainWindow, WhileWorkRunsOnlyStoppingAndClosingAct)
     }
     // The commands themselves, as a menu would send them: refused.
     for (UINT id : {ID_OPEN_DATABASE, ID_LOAD_SCRIPT, ID_SAVE_SCRIPT, ID_SAVE_SCRIPT_AS, ID_SHRINK_DATABASE,
-                    ID_VERIFY_ACCOUNTS, ID_RUN_SCRIPT})
+                    ID_VERIFY_ACCOUNTS, ID_RUN_SCRIPT, ID_RESTORE})
         PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     Drain();
     EXPECT_TRUE(dlg->m_tools.IsBusy());

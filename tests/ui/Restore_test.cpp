@@ -148,7 +148,7 @@ protected:
 };
 
 const char kChange[] = "delete from Account; update SettleAcct set CurAmount = 42;"
-                       "insert into SaleBills values(2, '2024-03-01', 7.25, 0);";
+                       "insert or replace into SaleBills values(2, '2024-03-01', 7.25, 0);";
 
 TEST_F(Restore, ARestoreGivesTheContentBackAndASecondRestoreUndoesIt)
 {
@@ -235,29 +235,48 @@ TEST_F(Restore, ASetWithoutPointsSaysSo)
 }
 
 // The host product writing: the restore waits for its lock and says so;
-// Escape then stops it, and the set is as it was.
-TEST_F(Restore, TheHostsLockIsWaitedForAndEscapeStopsTheRestore)
+// Escape then stops it, and closing the window ends it; the set is as it was.
+TEST_F(Restore, TheHostsLockIsWaitedForAndEscapeOrClosingEndsTheRestore)
 {
-    Open();
-    SavePoint(u"run", u"", kNoon);
-    MakeDatabase(defaultDb, kChange);
-    const std::string before = EveryTableRows(defaultDb);
-    sqlite3* host = nullptr;
-    ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(host, "begin immediate; update SettleAcct set CurAmount = 7;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    NextRestoreDialog dialog({VK_RETURN});
-    user.choices.push_back(0);
-    ChooseRestore(dialog);
-    ASSERT_TRUE(dlg->m_tools.IsBusy());
-    EXPECT_TRUE(PumpUntil([&] { return Status() == L"正在还原…（正在等待主程序释放数据库…）（按 Esc 停止）"; }));
-    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
-    ASSERT_TRUE(TypeKey(VK_ESCAPE));
-    ASSERT_TRUE(WaitForWork());
-    EXPECT_EQ(user.messages, (Messages{{L"", L"已停止还原，账套未更改。", 0x60}}));
-    ASSERT_EQ(sqlite3_exec(host, "rollback;", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(host);
-    EXPECT_EQ(EveryTableRows(defaultDb), before);
+    const struct {
+        const char* what;
+        bool bClose;
+    } cases[] = {{"Escape", false}, {"退出", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user.messages.clear();
+        Open();
+        SavePoint(u"run", u"", kNoon);
+        MakeDatabase(defaultDb, kChange);
+        const std::string before = EveryTableRows(defaultDb);
+        sqlite3* host = nullptr;
+        ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(host, "begin immediate; update SettleAcct set CurAmount = 7;", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        NextRestoreDialog dialog({VK_RETURN});
+        user.choices.push_back(0);
+        ChooseRestore(dialog);
+        ASSERT_TRUE(dlg->m_tools.IsBusy());
+        EXPECT_TRUE(PumpUntil([&] { return Status() == L"正在还原…（正在等待主程序释放数据库…）（按 Esc 停止）"; }));
+        if (c.bClose) {
+            PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0);
+            ASSERT_TRUE(PumpUntil([&] { return dlg->IsEnded(); }));
+            EXPECT_TRUE(user.messages.empty());
+            DestroyWindow(dlg->m_hWnd);
+            dlg.reset();
+        } else {
+            ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+            ASSERT_TRUE(TypeKey(VK_ESCAPE));
+            ASSERT_TRUE(WaitForWork());
+            EXPECT_EQ(user.messages, (Messages{{L"", L"已停止还原，账套未更改。", 0x60}}));
+            DestroyWindow(dlg->m_hWnd);
+            dlg.reset();
+        }
+        ASSERT_EQ(sqlite3_exec(host, "rollback;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(host);
+        EXPECT_EQ(EveryTableRows(defaultDb), before);
+    }
 }
 
 // Its own point cannot be saved: nothing is restored, and the user is asked

@@ -60,6 +60,9 @@ void CAcctDbTools::OnRestore()
                                         u"：" + e.errorMessage();
             ShowMessageBox(nullptr, FromU16(said).c_str(), MessageBoxStyle::Error, 0, 0);
             return;
+        } catch (const RestorePointError& e) {
+            ShowMessageBox(nullptr, FromU16(e.message()).c_str(), MessageBoxStyle::Error, 0, 0);
+            return;
         }
         if (points.empty()) {
             ShowMessageBox(nullptr, FromU16(kNoRestorePointsText).c_str(), MessageBoxStyle::Notice, 0, 0);
