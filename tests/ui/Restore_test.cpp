@@ -142,6 +142,13 @@ protected:
         Drain();
     }
     CString Status() const { return ControlText(dlg->m_hWnd, IDC_BTN_STATUS); }
+    // The set's rows as they are, saved as a point, then changed.
+    struct PointAndChange {
+        std::string atPoint;
+        RestorePoint point;
+        std::string changed;
+    };
+    PointAndChange SaveThenChange(const std::u16string& firstLine);
 
     bool m_bHadLocalAppData = false;
     std::wstring m_strLocalAppData;
@@ -150,14 +157,21 @@ protected:
 const char kChange[] = "delete from Account; update SettleAcct set CurAmount = 42;"
                        "insert or replace into SaleBills values(2, '2024-03-01', 7.25, 0);";
 
+Restore::PointAndChange Restore::SaveThenChange(const std::u16string& firstLine)
+{
+    PointAndChange c;
+    c.atPoint = EveryTableRows(defaultDb);
+    c.point = SavePoint(u"run", firstLine, kNoon);
+    MakeDatabase(defaultDb, kChange);
+    c.changed = EveryTableRows(defaultDb);
+    EXPECT_NE(c.changed, c.atPoint);
+    return c;
+}
+
 TEST_F(Restore, ARestoreGivesTheContentBackAndASecondRestoreUndoesIt)
 {
     Open();
-    const std::string atPoint = EveryTableRows(defaultDb);
-    const RestorePoint point = SavePoint(u"run", u"delete from Account;", kNoon);
-    MakeDatabase(defaultDb, kChange);
-    const std::string changed = EveryTableRows(defaultDb);
-    ASSERT_NE(changed, atPoint);
+    const auto [atPoint, point, changed] = SaveThenChange(u"delete from Account;");
 
     NextRestoreDialog first({VK_RETURN});
     user.choices.push_back(0);  // 是
@@ -284,10 +298,7 @@ TEST_F(Restore, TheHostsLockIsWaitedForAndEscapeOrClosingEndsTheRestore)
 TEST_F(Restore, WithoutItsOwnPointItRestoresOnlyWhenTheUserSaysSo)
 {
     Open();
-    const std::string atPoint = EveryTableRows(defaultDb);
-    const RestorePoint point = SavePoint(u"run", u"", kNoon);
-    MakeDatabase(defaultDb, kChange);
-    const std::string changed = EveryTableRows(defaultDb);
+    const auto [atPoint, point, changed] = SaveThenChange(u"");
     // Where the next point's copy would be made, a folder that is not empty.
     const std::filesystem::path blocker =
         std::filesystem::path(Store().folder()) / ("point-" + std::to_string(point.id + 1) + ".zep.part");
