@@ -11,6 +11,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -94,6 +95,52 @@ TEST_F(MainWindow, ASecondStartWhileWorkRunsIsRefused)
     ASSERT_TRUE(held.ended);
     EXPECT_FALSE(held.ended->error);
     EXPECT_FALSE(held.ended->bStopped);
+}
+
+// The work moves to another connection for a while (a restore checks its
+// copy there): a stop reaches that one too, also a stop asked before.
+TEST_F(MainWindow, AStopReachesTheConnectionTheWorkIsOn)
+{
+    Open();
+    for (const bool bStopFirst : {false, true}) {
+        SCOPED_TRACE(bStopFirst ? "stopped before" : "stopped on it");
+        CppSQLite3DB other;
+        other.open(u"");
+        std::atomic<bool> bOnOther{false};
+        std::optional<WorkEnd> ended;
+        LongCommand command;
+        command.start.stage = WorkStage::Shrink;
+        command.work = [&](WorkSink& sink) {
+            while (bStopFirst && !sink.StopAsked())
+                std::this_thread::yield();
+            sink.AlsoStop(&other);
+            bOnOther = true;
+            // Counts without end: only an interrupt finishes it.
+            other.execScalar(u"with recursive c(x) as (select 1 union all select x + 1 from c)"
+                             u" select count(*) from c");
+        };
+        command.report = [&](const WorkEnd& end) { ended = end; };
+        ASSERT_TRUE(dlg->m_tools.m_work.Start(std::move(command)));
+        if (!bStopFirst) {
+            ASSERT_TRUE(PumpUntil([&] { return bOnOther.load(); }));
+        }
+        dlg->m_tools.StopWork();  // Escape
+        const bool bEnded = WaitForWork(20000);
+        if (!bEnded) {
+            other.interrupt();  // the test's own way out: the work uses `other`
+            WaitForWork();
+        }
+        ASSERT_TRUE(bEnded);
+        ASSERT_TRUE(ended && ended->error);
+        EXPECT_TRUE(ended->bStopped);
+        try {
+            std::rethrow_exception(ended->error);
+        } catch (const CppSQLite3Exception& e) {
+            EXPECT_EQ(std::u16string(e.errorMessage()), u"interrupted");
+        } catch (...) {
+            ADD_FAILURE() << "not the engine's stop";
+        }
+    }
 }
 
 // As the fixture does when an assertion fails during work: the window and

@@ -41,9 +41,7 @@ CLongWork::~CLongWork()
 {
     if (m_thread.joinable()) {
         m_bStopAsked.store(true);
-        m_db.interrupt();
-        if (m_command.pAlsoStopped)
-            m_command.pAlsoStopped->interrupt();
+        InterruptAll();
         m_thread.join();
         m_db.clearInterrupt();
     }
@@ -61,6 +59,10 @@ bool CLongWork::Start(LongCommand command)
     m_bStopAsked.store(false);
     m_db.clearInterrupt();
     m_bWaitingForLock.store(false);
+    {
+        const std::lock_guard<std::mutex> lock(m_alsoMutex);
+        m_pAlsoNow = nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
         m_progress = command.start;
@@ -126,9 +128,7 @@ void CLongWork::Stop()
         // The statement running now fails with the engine's "interrupted";
         // the runner then ends with its stop line, the verification and
         // VACUUM roll back.
-        m_db.interrupt();
-        if (m_command.pAlsoStopped)
-            m_command.pAlsoStopped->interrupt();
+        InterruptAll();
         m_nTicksSinceStop = 0;
         ShowProgress(true);
         return;
@@ -139,6 +139,26 @@ void CLongWork::Stop()
         AppendToPane(m_pane.m_hWnd, kResultNotShownLine);
         OnTimer();
     }
+}
+
+void CLongWork::InterruptAll()
+{
+    m_db.interrupt();
+    if (m_command.pAlsoStopped)
+        m_command.pAlsoStopped->interrupt();
+    const std::lock_guard<std::mutex> lock(m_alsoMutex);
+    if (m_pAlsoNow)
+        m_pAlsoNow->interrupt();
+}
+
+void CLongWork::AlsoStop(CppSQLite3DB* db)
+{
+    // The stop's flag is set before it takes the lock: either it sees this
+    // connection, or this sees the flag.
+    const std::lock_guard<std::mutex> lock(m_alsoMutex);
+    m_pAlsoNow = db;
+    if (db && m_bStopAsked.load())
+        db->interrupt();
 }
 
 void CLongWork::StopAndWait()

@@ -41,6 +41,9 @@ public:
     virtual bool StopAsked() const = 0;
     // Where the engine is not the one to stop the work: at its next step.
     void ThrowIfStopAsked() const;
+    // The work is on another connection for a while (null: no longer): a
+    // stop interrupts that one too, also a stop asked before.
+    virtual void AlsoStop(CppSQLite3DB* db) = 0;
 
 protected:
     ~WorkSink() = default;
@@ -112,12 +115,14 @@ private:
     void startingStatement(size_t number) override;
     void Publish(const WorkProgress& progress) override;
     bool StopAsked() const override { return m_bStopAsked.load(); }
+    void AlsoStop(CppSQLite3DB* db) override;
 
     WorkProgress Progress() const;
     void ShowProgress(bool bNow);
     void WaitPainting();
     void EndThread();
     void Finish(bool bReport);
+    void InterruptAll();
 
     CppSQLite3DB& m_db;
     CWnd& m_window;
@@ -134,6 +139,8 @@ private:
     int m_nTicksSinceStop = -1;  // timer ticks since a stop was asked, -1 before
     std::atomic<bool> m_bStopAsked{false};
     std::atomic<bool> m_bWaitingForLock{false};
+    std::mutex m_alsoMutex;  // held while m_pAlsoNow changes or is interrupted
+    CppSQLite3DB* m_pAlsoNow = nullptr;  // told by the work
     mutable std::mutex m_progressMutex;
     WorkProgress m_progress;  // written on the work's thread
     CPaneFeed m_feed;

@@ -93,9 +93,10 @@ void CAcctDbTools::StartRestore(const RestorePoint& point, bool bSaveFirst)
     restore.start.stage = bSaveFirst ? WorkStage::SaveRestorePoint : WorkStage::Restore;
     restore.work = [this, saved, point, bSaveFirst, path = ToU16(m_strDbPath)](WorkSink& sink) {
         RestorePointStore store(RestorePointsRoot(), path);
-        // The stop goes to the set throughout; the watch's return to the set
-        // says that the point of its own is copied and checked.
+        // A stop reaches the copy while it is checked. The watch's return
+        // to the set says that the point of its own is copied and checked.
         const RestoreWatch watch = [this, &sink](CppSQLite3DB* db) {
+            sink.AlsoStop(db == &m_db ? nullptr : db);
             if (db == &m_db)
                 sink.Publish({WorkStage::Restore, 0, 0});
         };
