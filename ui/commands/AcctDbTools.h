@@ -149,10 +149,12 @@ inline constexpr wchar_t kAnswerCancel[] = L"取消";
 inline constexpr wchar_t kCommitFailed[] = L"提交失败：";
 inline constexpr wchar_t kRollbackFailed[] = L"回滚失败：";
 inline constexpr wchar_t kTransactionUndone[] = L"事务已被回滚，更改未保存。";
-// 还原…: the question before it (after the point's time), and the one when
-// its own point could not be saved (after why), with their answers.
-inline constexpr wchar_t kAskRestore[] =
-    L"的还原点？\r\n还原前会先把账套的当前状态保存为一个还原点，还原之后也可以再还原回来。";
+// 还原…: the question before it (the point's time between its two parts),
+// and the one when its own point could not be saved (after why), with their
+// answers.
+inline constexpr wchar_t kAskRestore[] = L"将账套还原到 ";
+inline constexpr wchar_t kAskRestoreEnd[] =
+    L" 的还原点？\r\n还原前会先把账套的当前状态保存为一个还原点，还原之后也可以再还原回来。";
 inline constexpr wchar_t kAskRestoreWithoutPoint[] =
     L"\r\n不保存还原点而直接还原吗？那样这次还原将无法撤销。";
 inline constexpr wchar_t kAnswerYes[] = L"是";

@@ -76,7 +76,7 @@ void CAcctDbTools::OnRestore()
         if (!chosen)
             return;
         const RestorePoint& point = points[*chosen];
-        const CString question = L"将账套还原到 " + FromU16(RestorePointTime(point)) + kAskRestore;
+        const CString question = kAskRestore + FromU16(RestorePointTime(point)) + kAskRestoreEnd;
         if (ShowChoiceBox(nullptr, question.c_str(), MessageBoxStyle::Warning, {kAnswerYes, kAnswerNo}) != 0)
             return;
         StartRestore(point, true);
