@@ -18,8 +18,10 @@
 #include "LongWork.h"
 #include "SkinBtn.h"
 #include "Text.h"
+#include "WorkRestorePoint.h"
 
 #include <optional>
+#include <string>
 
 class CAcctDbTools {
 public:
@@ -86,6 +88,16 @@ private:
     std::optional<CString> AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
                                       const wchar_t* defExt, const wchar_t* fileName) const;
 
+    // 执行脚本 and 校对账户数据, with a restore point first unless the user
+    // chose to go on without one.
+    void StartRun(std::u16string script, bool bTakePoint);
+    void StartVerify(bool bTakePoint);
+    // After the work: when its restore point was saved, in the status line.
+    void ShowPointSaved(const WorkPoint& point);
+    // A point that could not be saved: why, and whether to go on without
+    // one. True for 是.
+    bool GoOnWithoutPoint(const RestorePointError& refused) const;
+
     // The verification's and the shrink's reports.
     void ReportVerification(const WorkEnd& end, const CString& notes);
     void ReportVerifyFailure(std::exception_ptr error);
@@ -141,3 +153,8 @@ inline constexpr wchar_t kAnswerCancel[] = L"取消";
 inline constexpr wchar_t kCommitFailed[] = L"提交失败：";
 inline constexpr wchar_t kRollbackFailed[] = L"回滚失败：";
 inline constexpr wchar_t kTransactionUndone[] = L"事务已被回滚，更改未保存。";
+// After why a restore point could not be saved: the question, and its
+// answers, the one that changes nothing last.
+inline constexpr wchar_t kAskWithoutRestorePoint[] = L"是否在没有还原点的情况下继续？";
+inline constexpr wchar_t kAnswerYes[] = L"是";
+inline constexpr wchar_t kAnswerNo[] = L"否";

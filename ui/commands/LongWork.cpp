@@ -41,9 +41,7 @@ CLongWork::~CLongWork()
 {
     if (m_thread.joinable()) {
         m_bStopAsked.store(true);
-        m_db.interrupt();
-        if (m_command.pAlsoStopped)
-            m_command.pAlsoStopped->interrupt();
+        InterruptAll();
         m_thread.join();
         m_db.clearInterrupt();
     }
@@ -61,6 +59,8 @@ bool CLongWork::Start(LongCommand command)
     m_bStopAsked.store(false);
     m_db.clearInterrupt();
     m_bWaitingForLock.store(false);
+    m_bSavingPoint.store(false);
+    Watch(nullptr);
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
         m_progress = command.start;
@@ -118,6 +118,24 @@ void CLongWork::Publish(const WorkProgress& progress)
     m_progress.total = progress.total;
 }
 
+void CLongWork::Watch(CppSQLite3DB* other)
+{
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    m_pWatched = other;
+    if (other && m_bStopAsked.load())
+        other->interrupt();
+}
+
+void CLongWork::InterruptAll()
+{
+    m_db.interrupt();
+    if (m_command.pAlsoStopped)
+        m_command.pAlsoStopped->interrupt();
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    if (m_pWatched)
+        m_pWatched->interrupt();
+}
+
 void CLongWork::Stop()
 {
     if (m_state == State::Running) {
@@ -126,9 +144,7 @@ void CLongWork::Stop()
         // The statement running now fails with the engine's "interrupted";
         // the runner then ends with its stop line, the verification and
         // VACUUM roll back.
-        m_db.interrupt();
-        if (m_command.pAlsoStopped)
-            m_command.pAlsoStopped->interrupt();
+        InterruptAll();
         m_nTicksSinceStop = 0;
         ShowProgress(true);
         return;
@@ -229,6 +245,7 @@ WorkProgress CLongWork::Progress() const
         return progress;
     }
     progress.bWaitingForLock = m_bWaitingForLock.load();
+    progress.bSavingPoint = m_bSavingPoint.load();
     if (!m_bStopAsked.load())
         progress.stop = StopHint::Possible;
     else if (!m_command.bStoppableToTheEnd && m_nTicksSinceStop >= kTicksToHearAStop)
