@@ -209,6 +209,25 @@ TEST_F(RestorePoints, APointThatCannotBeSavedChangesNothingAndAsks)
     }
 }
 
+TEST_F(RestorePoints, ARefusedPointLeavesTheTransactionOfAnEarlierRunAsItWas)
+{
+    Open();
+    PressF9(L"begin;\r\ninsert into SettleAcct values(3, 3);");
+    ASSERT_TRUE(dlg->m_tools.m_db.inTransaction());
+    std::filesystem::remove_all(localAppData);
+    NoFolderForPoints();
+    user.choices.push_back(1);  // 否
+    PressF9(L"update SettleAcct set CurAmount = 4;");
+    EXPECT_EQ(user.questions.size(), 1u);
+    // The user's uncommitted insert is still theirs to commit or roll back.
+    ASSERT_TRUE(dlg->m_tools.m_db.inTransaction());
+    EXPECT_EQ(Status(), kStatusOpenTransaction);
+    EXPECT_EQ(Pane(), kOpenTransactionLine);
+    dlg->m_editScript.SetWindowText(L"commit;");
+    Command(ID_RUN_SCRIPT);
+    EXPECT_EQ(QueryRows(defaultDb, "select * from SettleAcct"), "1|0.0|3|3.0|");
+}
+
 TEST_F(RestorePoints, EscapeWhileThePointIsSavedChangesNothing)
 {
     for (const bool bRun : {true, false}) {
