@@ -96,7 +96,7 @@ int SaveRestorePoint(CliContext& c, const std::u16string& command, const std::u1
         return kDone;
     if (c.restorePointsRoot.empty())
         return SayRefused(c, RestorePointError(std::u16string(kRestorePointFailedText) +
-                                                   u"找不到存放还原点的用户文件夹",
+                                                   kNoRestorePointsFolderText,
                                                false),
                           stoppedText);
     try {

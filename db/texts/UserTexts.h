@@ -55,6 +55,8 @@ inline constexpr char16_t kSavingRestorePointText[] = u"正在保存还原点…
 inline constexpr char16_t kRestorePointSavedText[] = u"已保存还原点 ";
 // A point that could not be saved: this, then why; nothing was changed.
 inline constexpr char16_t kRestorePointFailedText[] = u"无法保存还原点，未更改任何数据：";
+// The reason when the environment names no user folder for the points.
+inline constexpr char16_t kNoRestorePointsFolderText[] = u"找不到存放还原点的用户文件夹";
 inline constexpr char16_t kRestorePointStoppedText[] = u"已停止保存还原点，未更改任何数据。";
 // The progress of a restore, after its own point is saved.
 inline constexpr char16_t kRestoringText[] = u"正在还原…";

@@ -3,7 +3,13 @@
 #include "MainWindowFixture.h"
 
 #include "CommandMenus.h"
+#include "RealInput.h"
+#include "UserTexts.h"
 #include "resource.h"
+
+#include "sqlite3.h"
+
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -70,6 +76,48 @@ TEST_F(DryRun, LeavesTheSetInsideTheScriptsOpenTransaction)
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(QueryRows(defaultDb, "select * from T"), "1|");
     EXPECT_TRUE(File() == before);
+}
+
+TEST_F(DryRun, EscapeDuringTheCopyLeavesTheSetAndSaysSo)
+{
+    OpenOn("create table T(a); insert into T values(1);");
+    const FileState before = File();
+    // The host product holds the set: the copy waits for it until stopped.
+    sqlite3* host = nullptr;
+    ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(host, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    dlg->m_editScript.SetWindowText(L"delete from T;");
+    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+    PostMessageW(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_DRY_RUN_SCRIPT, 0), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return ControlText(dlg->m_hWnd, IDC_BTN_STATUS).find(L"正在等待主程序释放数据库") != CString::npos;
+    }));
+    ASSERT_TRUE(TypeKey(VK_ESCAPE));
+    ASSERT_TRUE(WaitForWork());
+    sqlite3_exec(host, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(host);
+    EXPECT_EQ(Pane(), kUnchangedLine);
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_TRUE(File() == before);
+}
+
+TEST_F(DryRun, ACopyThatFailsIsSaidInABox)
+{
+    OpenOn("create table T(a); insert into T values(1);");
+    // The file stops being a database under the open connection.
+    {
+        std::fstream file(defaultDb, std::ios::in | std::ios::out | std::ios::binary);
+        file.write(std::string(100, 'x').data(), 100);
+    }
+    dlg->m_editScript.SetWindowText(L"delete from T;");
+    Command(ID_DRY_RUN_SCRIPT);
+    ASSERT_EQ(user.messages.size(), 1u);
+    const CString said = user.messages[0].text;
+    const CString failed = FromU16(kDryRunCopyFailedText) + L"\r\n";
+    EXPECT_EQ(said.rfind(failed, 0), 0u);
+    EXPECT_GT(said.size(), failed.size());
+    EXPECT_EQ(user.messages[0].style, 0x40u);
+    EXPECT_EQ(Pane(), kUnchangedLine);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(MainWindow, AStopReachesTheConnectionTheWorkIsOn)
         command.work = [&](WorkSink& sink) {
             while (bStopFirst && !sink.StopAsked())
                 std::this_thread::yield();
-            sink.AlsoStop(&other);
+            sink.Watch(&other);
             bOnOther = true;
             // Counts without end: only an interrupt finishes it.
             other.execScalar(u"with recursive c(x) as (select 1 union all select x + 1 from c)"

@@ -421,7 +421,6 @@ TEST_F(MainWindow, ShrinkingStoppedLeavesTheFileAsItWas)
 TEST_F(MainWindow, TheStatusLineSaysWhenTheHostProductHoldsTheLock)
 {
     Open();
-    const CString status = ControlText(dlg->m_hWnd, IDC_BTN_STATUS);
     sqlite3* host = nullptr;
     ASSERT_EQ(sqlite3_open16(defaultDb.wstring().c_str(), &host), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(host, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -434,7 +433,8 @@ TEST_F(MainWindow, TheStatusLineSaysWhenTheHostProductHoldsTheLock)
     sqlite3_close(host);
     ASSERT_TRUE(WaitForWork());
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"insert into SettleAcct values(2, 5); 执行成功。\r\n");
-    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS), status);
+    // The wait was the restore point's, saved before the insert.
+    EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_BTN_STATUS).rfind(L"已保存还原点 ", 0), 0u);
 }
 
 }  // namespace

@@ -132,8 +132,24 @@ CRect ChildRect(HWND dialog, int id)
     return rc;
 }
 
+namespace {
+
+std::optional<std::wstring> Environment(const wchar_t* name)
+{
+    wchar_t value[4096];
+    const DWORD n = GetEnvironmentVariableW(name, value, 4096);
+    if (n == 0 || n >= 4096)
+        return std::nullopt;
+    return std::wstring(value, n);
+}
+
+}  // namespace
+
 void MainWindow::SetUp()
 {
+    localAppData = dir.path() / "LocalAppData";
+    localAppDataBefore = Environment(L"LOCALAPPDATA");
+    SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData.wstring().c_str());
     defaultDb = dir.file("data.zep");
     MakeDatabase(defaultDb, kTinyAccountSet);
     ASSERT_TRUE(SetRunAppPath((dir.path() / "AcctBook.exe").wstring()));
@@ -148,6 +164,7 @@ void MainWindow::TearDown()
     dlg.reset();
     SetModalSeam(nullptr);
     SetRunAppPath(std::nullopt);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", localAppDataBefore ? localAppDataBefore->c_str() : nullptr);
 }
 
 void MainWindow::Open()

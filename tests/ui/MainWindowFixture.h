@@ -92,6 +92,9 @@ protected:
 
     TempDir dir;
     std::filesystem::path defaultDb;  // data.zep in the host folder
+    // The user's own folder, where the restore points go: the test's.
+    std::filesystem::path localAppData;
+    std::optional<std::wstring> localAppDataBefore;
     ScriptedUser user;
     std::unique_ptr<CAcctMgrDlg> dlg;
 };

@@ -71,7 +71,8 @@ TEST_F(ScriptTransaction, ARunEndingInsideItSaysSoInThePaneAndTheStatusLine)
     dlg->m_editScript.SetWindowText(L"commit;");
     Command(ID_RUN_SCRIPT);
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), L"commit; 执行成功。\r\n");
-    EXPECT_EQ(Status(), L"当前数据库:" + Wide(defaultDb));
+    // Under the note was the restore point the first run saved.
+    EXPECT_EQ(Status().rfind(L"已保存还原点 ", 0), 0u);
     EXPECT_EQ(CommittedRows(), "1|");
     Command(ID_EXIT);
     EXPECT_TRUE(dlg->IsEnded());
@@ -83,7 +84,7 @@ TEST_F(ScriptTransaction, AScriptThatCommitsItselfAsksNothing)
 {
     OpenAndRun(kOpenScript + L"\r\ncommit;");
     EXPECT_EQ(ControlText(dlg->m_hWnd, IDC_EDIT_OUTPUT), kOpenResult + L"commit; 执行成功。\r\n");
-    EXPECT_EQ(Status(), L"当前数据库:" + Wide(defaultDb));
+    EXPECT_EQ(Status().rfind(L"已保存还原点 ", 0), 0u);
     Command(ID_VERIFY_ACCOUNTS);
     Command(ID_SHRINK_DATABASE);
     EXPECT_EQ(user.messages, (Messages{{L"", L"校验账户数据完成！", 0x10}, {L"", L"压缩数据库完成！", 0x60}}));

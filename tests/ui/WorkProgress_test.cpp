@@ -43,6 +43,10 @@ TEST(WorkProgress, WhileAStopIsPossibleTheTextSaysHow)
          u"正在执行第 2 条语句，共 5 条（正在等待主程序释放数据库…）（按 Esc 停止）"},
         // A stop the shrink no longer hears.
         {{WorkStage::Shrink, 0, 0, false, StopHint::TooLate}, u"正在收缩数据库…（已无法停止，请等待完成）"},
+        // A restore point before the first change, whatever the stage.
+        {{WorkStage::Statements, 4, 9, false, StopHint::Possible, true}, u"正在保存还原点…（按 Esc 停止）"},
+        {{WorkStage::Walk, 0, 0, true, StopHint::Possible, true},
+         u"正在保存还原点…（正在等待主程序释放数据库…）（按 Esc 停止）"},
         // Nothing to say yet: no hint alone.
         {{WorkStage::Walk, 0, 0, false, StopHint::Possible}, u""},
     };

@@ -19,8 +19,10 @@
 #include "RestorePoints.h"
 #include "SkinBtn.h"
 #include "Text.h"
+#include "WorkRestorePoint.h"
 
 #include <optional>
+#include <string>
 
 class CAcctDbTools {
 public:
@@ -90,6 +92,16 @@ private:
     std::optional<CString> AskForFile(bool bOpen, const wchar_t* title, const wchar_t* filter,
                                       const wchar_t* defExt, const wchar_t* fileName) const;
 
+    // 执行脚本 and 校对账户数据, with a restore point first unless the user
+    // chose to go on without one.
+    void StartRun(std::u16string script, bool bTakePoint);
+    void StartVerify(bool bTakePoint);
+    // After the work: when its restore point was saved, in the status line.
+    void ShowPointSaved(const WorkPoint& point);
+    // A point that could not be saved: why, and whether to go on without
+    // one. True for 是.
+    bool GoOnWithoutPoint(const RestorePointError& refused) const;
+
     // The verification's and the shrink's reports.
     void ReportVerification(const WorkEnd& end, const CString& notes);
     void ReportVerifyFailure(std::exception_ptr error);
@@ -149,6 +161,11 @@ inline constexpr wchar_t kAnswerCancel[] = L"取消";
 inline constexpr wchar_t kCommitFailed[] = L"提交失败：";
 inline constexpr wchar_t kRollbackFailed[] = L"回滚失败：";
 inline constexpr wchar_t kTransactionUndone[] = L"事务已被回滚，更改未保存。";
+// After why a restore point could not be saved: the question, and its
+// answers, the one that changes nothing last.
+inline constexpr wchar_t kAskWithoutRestorePoint[] = L"是否在没有还原点的情况下继续？";
+inline constexpr wchar_t kAnswerYes[] = L"是";
+inline constexpr wchar_t kAnswerNo[] = L"否";
 // 还原…: the question before it (the point's time between its two parts),
 // and the one when its own point could not be saved (after why), with their
 // answers.
@@ -157,8 +174,6 @@ inline constexpr wchar_t kAskRestoreEnd[] =
     L" 的还原点？\r\n还原前会先把账套的当前状态保存为一个还原点，还原之后也可以再还原回来。";
 inline constexpr wchar_t kAskRestoreWithoutPoint[] =
     L"\r\n不保存还原点而直接还原吗？那样这次还原将无法撤销。";
-inline constexpr wchar_t kAnswerYes[] = L"是";
-inline constexpr wchar_t kAnswerNo[] = L"否";
 // The status line after a restore: the point saved first, then the one
 // restored.
 inline constexpr wchar_t kStatusRestored[] = L"账套已还原到 ";

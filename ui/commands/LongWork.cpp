@@ -59,10 +59,8 @@ bool CLongWork::Start(LongCommand command)
     m_bStopAsked.store(false);
     m_db.clearInterrupt();
     m_bWaitingForLock.store(false);
-    {
-        const std::lock_guard<std::mutex> lock(m_alsoMutex);
-        m_pAlsoNow = nullptr;
-    }
+    m_bSavingPoint.store(false);
+    Watch(nullptr);
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
         m_progress = command.start;
@@ -120,6 +118,24 @@ void CLongWork::Publish(const WorkProgress& progress)
     m_progress.total = progress.total;
 }
 
+void CLongWork::Watch(CppSQLite3DB* other)
+{
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    m_pWatched = other;
+    if (other && m_bStopAsked.load())
+        other->interrupt();
+}
+
+void CLongWork::InterruptAll()
+{
+    m_db.interrupt();
+    if (m_command.pAlsoStopped)
+        m_command.pAlsoStopped->interrupt();
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    if (m_pWatched)
+        m_pWatched->interrupt();
+}
+
 void CLongWork::Stop()
 {
     if (m_state == State::Running) {
@@ -139,26 +155,6 @@ void CLongWork::Stop()
         AppendToPane(m_pane.m_hWnd, kResultNotShownLine);
         OnTimer();
     }
-}
-
-void CLongWork::InterruptAll()
-{
-    m_db.interrupt();
-    if (m_command.pAlsoStopped)
-        m_command.pAlsoStopped->interrupt();
-    const std::lock_guard<std::mutex> lock(m_alsoMutex);
-    if (m_pAlsoNow)
-        m_pAlsoNow->interrupt();
-}
-
-void CLongWork::AlsoStop(CppSQLite3DB* db)
-{
-    // The stop's flag is set before it takes the lock: either it sees this
-    // connection, or this sees the flag.
-    const std::lock_guard<std::mutex> lock(m_alsoMutex);
-    m_pAlsoNow = db;
-    if (db && m_bStopAsked.load())
-        db->interrupt();
 }
 
 void CLongWork::StopAndWait()
@@ -249,6 +245,7 @@ WorkProgress CLongWork::Progress() const
         return progress;
     }
     progress.bWaitingForLock = m_bWaitingForLock.load();
+    progress.bSavingPoint = m_bSavingPoint.load();
     if (!m_bStopAsked.load())
         progress.stop = StopHint::Possible;
     else if (!m_command.bStoppableToTheEnd && m_nTicksSinceStop >= kTicksToHearAStop)

@@ -41,9 +41,12 @@ public:
     virtual bool StopAsked() const = 0;
     // Where the engine is not the one to stop the work: at its next step.
     void ThrowIfStopAsked() const;
-    // The work is on another connection for a while (null: no longer): a
-    // stop interrupts that one too, also a stop asked before.
-    virtual void AlsoStop(CppSQLite3DB* db) = 0;
+    // While a restore point is saved, the status line says so.
+    virtual void SavingPoint(bool bSaving) = 0;
+    // Another connection of the work's own that a stop must reach from now
+    // on, interrupted at once when a stop was asked already; nullptr before
+    // it closes.
+    virtual void Watch(CppSQLite3DB* other) = 0;
 
 protected:
     ~WorkSink() = default;
@@ -115,7 +118,10 @@ private:
     void startingStatement(size_t number) override;
     void Publish(const WorkProgress& progress) override;
     bool StopAsked() const override { return m_bStopAsked.load(); }
-    void AlsoStop(CppSQLite3DB* db) override;
+    void SavingPoint(bool bSaving) override { m_bSavingPoint.store(bSaving); }
+    void Watch(CppSQLite3DB* other) override;
+    // The stop, on every connection the work uses now.
+    void InterruptAll();
 
     WorkProgress Progress() const;
     void ShowProgress(bool bNow);
@@ -139,8 +145,9 @@ private:
     int m_nTicksSinceStop = -1;  // timer ticks since a stop was asked, -1 before
     std::atomic<bool> m_bStopAsked{false};
     std::atomic<bool> m_bWaitingForLock{false};
-    std::mutex m_alsoMutex;  // held while m_pAlsoNow changes or is interrupted
-    CppSQLite3DB* m_pAlsoNow = nullptr;  // told by the work
+    std::atomic<bool> m_bSavingPoint{false};
+    std::mutex m_watchMutex;
+    CppSQLite3DB* m_pWatched = nullptr;  // set on the work's thread, under m_watchMutex
     mutable std::mutex m_progressMutex;
     WorkProgress m_progress;  // written on the work's thread
     CPaneFeed m_feed;

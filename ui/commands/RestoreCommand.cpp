@@ -96,7 +96,7 @@ void CAcctDbTools::StartRestore(const RestorePoint& point, bool bSaveFirst)
         // A stop reaches the copy while it is checked. The watch's return
         // to the set says that the point of its own is copied and checked.
         const RestoreWatch watch = [this, &sink](CppSQLite3DB* db) {
-            sink.AlsoStop(db == &m_db ? nullptr : db);
+            sink.Watch(db == &m_db ? nullptr : db);
             if (db == &m_db)
                 sink.Publish({WorkStage::Restore, 0, 0});
         };

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -25,33 +26,54 @@ void CAcctDbTools::OnRunScript()
         std::u16string script = ToU16(m_script.GetWindowText());
         if (script.empty())
             return;
-        LongCommand run;
-        run.start.stage = WorkStage::Statements;
-        run.start.total = static_cast<std::int64_t>(CountStatements(script));
-        run.start.n = run.start.total > 0;  // the first statement is next
-        run.work = [this, script = std::move(script)](WorkSink& sink) { RunScript(m_db, script, sink); };
-        run.report = [this](const WorkEnd& end) {
-            // The script's own transaction still open: nothing of it is
-            // committed, and the host product is locked out meanwhile.
-            if (m_db.inTransaction())
-                AppendToPane(m_output.m_hWnd, ToU16(kOpenTransactionLine));
-            ShowTransactionState();
-            if (!end.error)
-                return;
-            try {
-                std::rethrow_exception(end.error);
-            } catch (const std::bad_alloc&) {
-                // Statements that ran before memory ran out stay
-                // committed; their lines are in the pane.
-                ReportOutOfMemory();
-            }
-        };
-        run.bResultInPane = true;
-        m_work.Start(std::move(run));
+        StartRun(std::move(script), true);
     } catch (const std::bad_alloc&) {
         // The output pane keeps the last result.
         ReportOutOfMemory();
     }
+}
+
+void CAcctDbTools::StartRun(std::u16string script, bool bTakePoint)
+{
+    LongCommand run;
+    run.start.stage = WorkStage::Statements;
+    run.start.total = static_cast<std::int64_t>(CountStatements(script));
+    run.start.n = run.start.total > 0;  // the first statement is next
+    const auto point = std::make_shared<WorkPoint>();
+    const auto shared = std::make_shared<const std::u16string>(std::move(script));
+    run.work = [this, bTakePoint, point, shared, path = ToU16(m_strDbPath)](WorkSink& sink) {
+        if (bTakePoint)
+            RunScriptWithPoint(m_db, path, *shared, sink, *point);
+        else
+            RunScript(m_db, *shared, sink);
+    };
+    run.report = [this, point, shared](const WorkEnd& end) {
+        // The script's own transaction still open: nothing of it is
+        // committed, and the host product is locked out meanwhile.
+        if (m_db.inTransaction())
+            AppendToPane(m_output.m_hWnd, ToU16(kOpenTransactionLine));
+        ShowPointSaved(*point);
+        ShowTransactionState();
+        if (point->refused) {
+            // Only statements that read ran; their lines are in the pane.
+            if (point->refused->stopped())
+                AppendToPane(m_output.m_hWnd, kRestorePointStoppedText + std::u16string(u"\r\n"));
+            else if (GoOnWithoutPoint(*point->refused))
+                StartRun(*shared, false);  // from its first statement
+            return;
+        }
+        if (!end.error)
+            return;
+        try {
+            std::rethrow_exception(end.error);
+        } catch (const std::bad_alloc&) {
+            // Statements that ran before memory ran out stay
+            // committed; their lines are in the pane.
+            ReportOutOfMemory();
+        }
+    };
+    run.bResultInPane = true;
+    m_work.Start(std::move(run));
 }
 
 void CAcctDbTools::OnLoadScript()

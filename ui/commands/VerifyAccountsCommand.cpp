@@ -41,11 +41,19 @@ void CAcctDbTools::OnVerifyAccounts()
         ShowMessageBox(nullptr, WithNoDatabaseReason(kMsgStatementError).c_str(), MessageBoxStyle::Error, 0, 0);
         return;
     }
+    StartVerify(true);
+}
+
+void CAcctDbTools::StartVerify(bool bTakePoint)
+{
     // Written on the work's thread, read by the report once it has ended.
     const auto outcome = std::make_shared<VerifyOutcome>();
+    const auto point = std::make_shared<WorkPoint>();
     LongCommand verify;
     verify.start.stage = WorkStage::Walk;
-    verify.work = [this, outcome](WorkSink& sink) {
+    verify.work = [this, outcome, point, bTakePoint, path = ToU16(m_strDbPath)](WorkSink& sink) {
+        if (bTakePoint && !SaveWorkPoint(m_db, path, u"verify", u"", sink, *point))
+            return;
         // A stop asked between statements throws from here: the
         // verification rolls back as after a failure.
         *outcome = VerifyAccounts(m_db, [&sink](VerifyStage stage, std::int64_t n, std::int64_t total) {
@@ -53,7 +61,17 @@ void CAcctDbTools::OnVerifyAccounts()
             sink.Publish({stage == VerifyStage::Walk ? WorkStage::Walk : WorkStage::Recompute, n, total});
         });
     };
-    verify.report = [this, outcome](const WorkEnd& end) { ReportVerification(end, NotesText(*outcome)); };
+    verify.report = [this, outcome, point](const WorkEnd& end) {
+        ShowPointSaved(*point);
+        if (!point->refused) {
+            ReportVerification(end, NotesText(*outcome));
+            return;
+        }
+        if (point->refused->stopped())
+            ShowMessageBox(nullptr, FromU16(kRestorePointStoppedText).c_str(), MessageBoxStyle::Notice, 0, 0);
+        else if (GoOnWithoutPoint(*point->refused))
+            StartVerify(false);
+    };
     m_work.Start(std::move(verify));
 }
 

@@ -37,7 +37,11 @@ bool Counted(WorkStage stage)
 
 std::u16string WorkProgressText(const WorkProgress& progress)
 {
-    std::u16string text = Counted(progress.stage) && progress.n < 1 ? std::u16string() : StageText(progress);
+    std::u16string text;
+    if (progress.bSavingPoint)
+        text = kSavingRestorePointText;
+    else if (!Counted(progress.stage) || progress.n >= 1)
+        text = StageText(progress);
     if (progress.bWaitingForLock)
         text += text.empty() ? u"正在等待主程序释放数据库…" : u"（正在等待主程序释放数据库…）";
     if (text.empty())

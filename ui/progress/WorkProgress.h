@@ -29,10 +29,13 @@ struct WorkProgress {
     std::int64_t total = 0;
     bool bWaitingForLock = false;  // the engine waits for another connection's lock
     StopHint stop = StopHint::None;
+    // A restore point is being saved before the work's first change: said
+    // in place of the stage, which goes on after it.
+    bool bSavingPoint = false;
 };
 
 // "正在执行第 N 条语句，共 M 条", "补齐月份 N/M", "重算月份 N/M",
-// "正在收缩数据库…", "正在显示结果…"; while the engine waits for the lock,
+// "正在收缩数据库…", "正在显示结果…", or "正在保存还原点…"; while the engine waits for the lock,
 // what it waits for follows; then "（按 Esc 停止）" while Escape stops the
 // work, or that it can no longer be stopped. Empty before the first
 // statement or month, unless the engine waits for the lock.
