@@ -128,7 +128,6 @@ private:
     void WaitPainting();
     void EndThread();
     void Finish(bool bReport);
-    void InterruptAll();
 
     CppSQLite3DB& m_db;
     CWnd& m_window;
