@@ -18,6 +18,7 @@
 #include "LongWork.h"
 #include "SkinBtn.h"
 #include "Text.h"
+#include "TextView.h"
 
 #include <optional>
 
@@ -25,7 +26,7 @@ class CAcctDbTools {
 public:
     // The controls belong to the window that holds this object, declared
     // before it; they are only used once that window exists.
-    CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output);
+    CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CTextView& output);
 
     // Connection (status line 1007).
     void OpenDatabase();
@@ -97,7 +98,7 @@ private:
     CWnd& m_owner;
     CSkinBtn& m_status;
     CEdit& m_script;
-    CEdit& m_output;
+    CTextView& m_output;
 
     bool m_bTransactionShown = false;
     CString m_strStatusBeforeTransaction;  // the status line before that note
