@@ -100,8 +100,10 @@ size_t ColumnAtX(std::u16string_view line, const std::vector<int>& xs, int x)
     size_t at = static_cast<size_t>(it - xs.begin()) - 1;  // x lies on this character
     if (x - xs[at] > xs[at + 1] - x)
         ++at;
+    // Past the first half of a pair (its second has no width of its own):
+    // after the pair.
     if (at < line.size() && at > 0 && IsLowSurrogate(line[at]) && IsHighSurrogate(line[at - 1]))
-        --at;
+        ++at;
     return at;
 }
 

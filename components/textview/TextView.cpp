@@ -163,8 +163,10 @@ LRESULT TextViewWindow::Message(UINT message, WPARAM wParam, LPARAM lParam)
         OnMouse(message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CAPTURECHANGED:
-        m_bDragging = false;
-        KillTimer(m_hWnd, kAutoScrollTimer);
+        if (reinterpret_cast<HWND>(lParam) != m_hWnd) {  // another window took the mouse
+            m_bDragging = false;
+            KillTimer(m_hWnd, kAutoScrollTimer);
+        }
         return 0;
     case WM_TIMER:
         if (wParam == kAutoScrollTimer)
@@ -590,8 +592,8 @@ void TextViewWindow::OnMouse(UINT message, WPARAM wParam, POINT pt)
         SetFocus(m_hWnd);
         m_goalX = -1;
         MoveCaret(OffsetAt(pt), (wParam & MK_SHIFT) != 0);
-        m_bDragging = true;
         SetCapture(m_hWnd);
+        m_bDragging = true;
         break;
     case WM_LBUTTONDBLCLK: {
         SetFocus(m_hWnd);
@@ -602,6 +604,8 @@ void TextViewWindow::OnMouse(UINT message, WPARAM wParam, POINT pt)
         m_goalX = -1;
         Select(start + word.first, start + word.second);
         ShowCaretInView();
+        SetCapture(m_hWnd);
+        m_bDragging = true;  // a drag from here extends the selection
         break;
     }
     case WM_MOUSEMOVE: {
