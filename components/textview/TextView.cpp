@@ -1,5 +1,6 @@
 #include "TextView.h"
 
+#include "Gdi.h"
 #include "Menu.h"
 #include "TextViewWindow.h"
 #include "WinApp.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -474,24 +476,48 @@ void TextViewWindow::ShowCaretInView()
     PlaceCaret();
 }
 
+// Under Wine a scroll bar redrawn by SetScrollInfo itself costs several
+// milliseconds, and a large result changes the range with every step: the
+// bars take their values at once and are drawn with the next paint, once
+// for any number of changes.
 void TextViewWindow::UpdateScrollBars()
 {
-    SCROLLINFO v{};
-    v.cbSize = sizeof(v);
-    v.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    v.nMin = 0;
-    v.nMax = static_cast<int>(std::min<size_t>(m_text.LineCount() - 1, 0x7FFFFFFE));
-    v.nPage = static_cast<UINT>(PageLines());
-    v.nPos = static_cast<int>(m_firstLine);
-    SetScrollInfo(m_hWnd, SB_VERT, &v, TRUE);
-    SCROLLINFO h{};
-    h.cbSize = sizeof(h);
-    h.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    h.nMin = 0;
-    h.nMax = m_maxWidth;
-    h.nPage = static_cast<UINT>(TextWidth());
-    h.nPos = m_xScroll;
-    SetScrollInfo(m_hWnd, SB_HORZ, &h, TRUE);
+    const ScrollBarState state{static_cast<int>(std::min<size_t>(m_text.LineCount() - 1, 0x7FFFFFFE)),
+                               static_cast<UINT>(PageLines()), static_cast<int>(m_firstLine), m_maxWidth,
+                               static_cast<UINT>(TextWidth()), m_xScroll};
+    const ScrollBarState before = std::exchange(m_bars, state);
+    if (state.lastLine != before.lastLine || state.pageLines != before.pageLines ||
+        state.firstLine != before.firstLine) {
+        SCROLLINFO v{};
+        v.cbSize = sizeof(v);
+        v.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        v.nMax = state.lastLine;
+        v.nPage = state.pageLines;
+        v.nPos = state.firstLine;
+        SetScrollInfo(m_hWnd, SB_VERT, &v, FALSE);
+        RedrawScrollBar(OBJID_VSCROLL);
+    }
+    if (state.width != before.width || state.pageWidth != before.pageWidth || state.xScroll != before.xScroll) {
+        SCROLLINFO h{};
+        h.cbSize = sizeof(h);
+        h.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        h.nMax = state.width;
+        h.nPage = state.pageWidth;
+        h.nPos = state.xScroll;
+        SetScrollInfo(m_hWnd, SB_HORZ, &h, FALSE);
+        RedrawScrollBar(OBJID_HSCROLL);
+    }
+}
+
+void TextViewWindow::RedrawScrollBar(LONG bar)
+{
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetScrollBarInfo(m_hWnd, bar, &info))
+        return;
+    RECT rc = info.rcScrollBar;
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    RedrawWindow(m_hWnd, &rc, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 void TextViewWindow::PlaceCaret()

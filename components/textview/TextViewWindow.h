@@ -11,6 +11,21 @@
 #include <string>
 #include <vector>
 
+// What the scroll bars were last given.
+struct ScrollBarState {
+    int lastLine = -1;
+    UINT pageLines = 0;
+    int firstLine = 0;
+    int width = 0;
+    UINT pageWidth = 0;
+    int xScroll = 0;
+    bool operator==(const ScrollBarState& o) const
+    {
+        return lastLine == o.lastLine && pageLines == o.pageLines && firstLine == o.firstLine && width == o.width &&
+               pageWidth == o.pageWidth && xScroll == o.xScroll;
+    }
+};
+
 class TextViewWindow {
 public:
     explicit TextViewWindow(HWND hwnd);
@@ -48,6 +63,7 @@ private:
     void ScrollTo(size_t firstLine, int xScroll);
     void ShowCaretInView();
     void UpdateScrollBars();
+    void RedrawScrollBar(LONG bar);
     void PlaceCaret();
     void OnScroll(int bar, WPARAM wParam);
     void OnWheel(int delta);
@@ -78,6 +94,7 @@ private:
     int m_goalX = -1;           // the x that Up and Down keep
     int m_wheelRest = 0;
     UINT m_limit = 30000;
+    ScrollBarState m_bars;
     bool m_bFocused = false;
     bool m_bDragging = false;
     bool m_bCaretMade = false;
