@@ -92,17 +92,7 @@ void Inserts(CAcctMgrDlg& dlg, const CString& folder, int n, int rounds)
         prober.Stop();
         prober.Print("the same, idle, while the program runs");
     };
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            runWindow();
-            runCli();
-        } else {
-            runCli();
-            runWindow();
-        }
-        std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms, %.2fx\n", round + 1, window.back(), cli.back(),
-                    window.back() / cli.back());
-    }
+    TakeTurns(rounds, runWindow, runCli, window, cli);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;

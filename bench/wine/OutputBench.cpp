@@ -82,17 +82,7 @@ void F9AgainstTheProgram(CAcctMgrDlg& dlg, const CString& folder, int rows, int 
             std::printf("  the pane holds %zu characters, the runner made %zu\n", got, expected);
     };
     auto runCli = [&] { cli.push_back(RunCli(L"run --db \"" + file + L"\" -", scriptFile, resultFile)); };
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            runWindow();
-            runCli();
-        } else {
-            runCli();
-            runWindow();
-        }
-        std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms, %.2fx\n", round + 1, window.back(),
-                    cli.back(), window.back() / cli.back());
-    }
+    TakeTurns(rounds, runWindow, runCli, window, cli);
     const LRESULT lines = SendMessageW(pane, EM_GETLINECOUNT, 0, 0);
     std::printf("F9 on a %d-row query (%ld lines, %.1f MB of UTF-16 text), %d rounds\n", rows,
                 static_cast<long>(lines), static_cast<double>(expected * 2) / 1e6, rounds);

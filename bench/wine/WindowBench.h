@@ -124,3 +124,22 @@ inline double RunInWindow(CAcctMgrDlg& dlg, const std::function<void()>& start)
     return Now() - t0;
 }
 
+
+// The window and the program take turns, each going first in every other
+// round, so that a slower minute of the machine falls on both; each round's
+// times are printed.
+inline void TakeTurns(int rounds, const std::function<void()>& runWindow, const std::function<void()>& runCli,
+                      const std::vector<double>& window, const std::vector<double>& cli)
+{
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            runWindow();
+            runCli();
+        } else {
+            runCli();
+            runWindow();
+        }
+        std::printf("  round %d: window %.0f ms, acctmgr-cli.exe %.0f ms, %.2fx\n", round + 1, window.back(),
+                    cli.back(), window.back() / cli.back());
+    }
+}

@@ -1,6 +1,5 @@
 #include "TextView.h"
 
-#include "Gdi.h"
 #include "Menu.h"
 #include "TextViewWindow.h"
 #include "WinApp.h"
@@ -486,36 +485,27 @@ void TextViewWindow::UpdateScrollBars()
                                static_cast<UINT>(PageLines()), static_cast<int>(m_firstLine), m_maxWidth,
                                static_cast<UINT>(TextWidth()), m_xScroll};
     const ScrollBarState before = std::exchange(m_bars, state);
-    if (state.lastLine != before.lastLine || state.pageLines != before.pageLines ||
-        state.firstLine != before.firstLine) {
-        SCROLLINFO v{};
-        v.cbSize = sizeof(v);
-        v.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-        v.nMax = state.lastLine;
-        v.nPage = state.pageLines;
-        v.nPos = state.firstLine;
-        SetScrollInfo(m_hWnd, SB_VERT, &v, FALSE);
-        RedrawScrollBar(OBJID_VSCROLL);
-    }
-    if (state.width != before.width || state.pageWidth != before.pageWidth || state.xScroll != before.xScroll) {
-        SCROLLINFO h{};
-        h.cbSize = sizeof(h);
-        h.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-        h.nMax = state.width;
-        h.nPage = state.pageWidth;
-        h.nPos = state.xScroll;
-        SetScrollInfo(m_hWnd, SB_HORZ, &h, FALSE);
-        RedrawScrollBar(OBJID_HSCROLL);
-    }
+    if (state.lastLine != before.lastLine || state.pageLines != before.pageLines || state.firstLine != before.firstLine)
+        SetScrollBar(SB_VERT, state.lastLine, state.pageLines, state.firstLine);
+    if (state.width != before.width || state.pageWidth != before.pageWidth || state.xScroll != before.xScroll)
+        SetScrollBar(SB_HORZ, state.width, state.pageWidth, state.xScroll);
 }
 
-void TextViewWindow::RedrawScrollBar(LONG bar)
+void TextViewWindow::SetScrollBar(int bar, int last, UINT page, int pos)
 {
-    SCROLLBARINFO info{};
+    SCROLLINFO info{};
     info.cbSize = sizeof(info);
-    if (!GetScrollBarInfo(m_hWnd, bar, &info))
+    info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    info.nMax = last;
+    info.nPage = page;
+    info.nPos = pos;
+    SetScrollInfo(m_hWnd, bar, &info, FALSE);
+    // The bar's own rectangle, drawn with the next paint.
+    SCROLLBARINFO shown{};
+    shown.cbSize = sizeof(shown);
+    if (!GetScrollBarInfo(m_hWnd, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &shown))
         return;
-    RECT rc = info.rcScrollBar;
+    RECT rc = shown.rcScrollBar;
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
     RedrawWindow(m_hWnd, &rc, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }

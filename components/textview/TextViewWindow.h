@@ -63,7 +63,7 @@ private:
     void ScrollTo(size_t firstLine, int xScroll);
     void ShowCaretInView();
     void UpdateScrollBars();
-    void RedrawScrollBar(LONG bar);
+    void SetScrollBar(int bar, int last, UINT page, int pos);
     void PlaceCaret();
     void OnScroll(int bar, WPARAM wParam);
     void OnWheel(int delta);
