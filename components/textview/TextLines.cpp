@@ -28,6 +28,7 @@ void TextLines::Append(std::u16string_view text)
     // Line by line only where the last block cannot take it all.
     Block& last = m_blocks.back();
     if (last.text.size() + text.size() <= last.text.capacity()) {
+        ReserveBreaks(text);
         last.text.insert(last.text.end(), text.begin(), text.end());
         IndexBreaks(m_length, text);
         m_length += text.size();
@@ -53,7 +54,11 @@ void TextLines::AppendToLastLine(std::u16string_view piece)
             // The block holds this line alone: it grows, by a quarter at a time.
             last->text.reserve(std::max(need, partial + partial / 4));
         } else {
-            // The line so far moves to a block of its own.
+            // The line so far moves to a block of its own (room for it first,
+            // so that nothing has moved when memory runs out).
+            if (m_blocks.size() == m_blocks.capacity())
+                m_blocks.reserve(m_blocks.size() + m_blocks.size() / 2 + 8);
+            last = &m_blocks.back();
             Block next;
             next.start = lineStart;
             next.text.reserve(std::max(kBlockChars, need));
@@ -63,19 +68,26 @@ void TextLines::AppendToLastLine(std::u16string_view piece)
             last = &m_blocks.back();
         }
     }
+    ReserveBreaks(piece);
     last->text.insert(last->text.end(), piece.begin(), piece.end());
     IndexBreaks(m_length, piece);
     m_length += piece.size();
 }
 
+// Room for the piece's line starts before the piece goes in: a text that
+// does not fit in memory leaves the text and its index as they were.
+void TextLines::ReserveBreaks(std::u16string_view piece)
+{
+    const auto breaks = static_cast<size_t>(std::count(piece.begin(), piece.end(), u'\n'));
+    if (m_starts.size() + breaks > m_starts.capacity())
+        m_starts.reserve(std::max(m_starts.size() + breaks, m_starts.size() + m_starts.size() / 4 + 64));
+}
+
 void TextLines::IndexBreaks(size_t from, std::u16string_view piece)
 {
     for (size_t i = 0; i < piece.size(); ++i) {
-        if (piece[i] != u'\n')
-            continue;
-        if (m_starts.size() == m_starts.capacity())
-            m_starts.reserve(m_starts.size() + m_starts.size() / 4 + 64);
-        m_starts.push_back(static_cast<std::uint32_t>(from + i + 1));
+        if (piece[i] == u'\n')
+            m_starts.push_back(static_cast<std::uint32_t>(from + i + 1));
     }
 }
 

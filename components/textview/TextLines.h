@@ -52,6 +52,7 @@ private:
 
     const Block& BlockOf(size_t offset) const;
     void AppendToLastLine(std::u16string_view piece);
+    void ReserveBreaks(std::u16string_view piece);
     void IndexBreaks(size_t from, std::u16string_view piece);
 
     std::vector<Block> m_blocks;
