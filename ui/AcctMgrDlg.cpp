@@ -67,6 +67,8 @@ HICON LoadSmallAppIcon()
 CAcctMgrDlg::CAcctMgrDlg(CWnd* pParent)
     : CDialog(IDD_ACCTMGR_DIALOG, pParent)
 {
+    // The template's output pane is of this class.
+    RegisterTextViewClass();
     m_font.Attach(CreateFontW(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
                               FF_SWISS, L"宋体"));
     m_hIcon = LoadAppIcon();

@@ -11,6 +11,7 @@
 #include "Dialog.h"
 #include "Gdi.h"
 #include "SplitterBar.h"
+#include "TextView.h"
 
 class CAcctMgrDlg : public CDialog {
 public:
@@ -41,7 +42,7 @@ public:
     void OnMenuCommand(UINT nID);
 
     CSkinBtn m_btnStatus;
-    CEdit m_editOutput;
+    CTextView m_editOutput;
     CSkinBtn m_btnOperate;
     CSkinBtn m_btnFile;
     CSkinBtn m_btnClose;

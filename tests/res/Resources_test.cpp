@@ -60,6 +60,7 @@ struct ItemCase {
     const wchar_t* text;
     DWORD style;
     short x, y, cx, cy;
+    DWORD exStyle = 0;
 };
 
 const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE |
@@ -67,7 +68,10 @@ const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSC
 const DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 const ItemCase kItems[] = {
-    {IDC_EDIT_OUTPUT, L"#129", L"", kEditStyle | ES_READONLY, 19, 184, 379, 94},
+    // The program's own text view, sunken as the dialog shows an edit
+    // (windres stores a class name in capitals; class names ignore case).
+    {IDC_EDIT_OUTPUT, L"ACCTTEXTVIEW", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 19, 184, 379, 94,
+     WS_EX_CLIENTEDGE},
     {IDC_EDIT_SCRIPT, L"#129", L"", kEditStyle | ES_WANTRETURN, 24, 41, 380, 138},
     {IDC_BTN_FILE, L"#128", L"文件(&F)", kButtonStyle, 11, 15, 38, 13},
     {IDC_BTN_OPERATE, L"#128", L"操作(&O)", kButtonStyle, 53, 15, 38, 13},
@@ -149,7 +153,7 @@ TEST(DialogTemplate, ControlsInTemplateOrder)
         SCOPED_TRACE(item.id);
         r.AlignDword();
         EXPECT_EQ(r.Dword(), 0u) << "helpID";
-        EXPECT_EQ(r.Dword(), 0u) << "exStyle";
+        EXPECT_EQ(r.Dword(), item.exStyle) << "exStyle";
         EXPECT_EQ(r.Dword(), item.style);
         EXPECT_EQ(r.Short(), item.x);
         EXPECT_EQ(r.Short(), item.y);

@@ -14,3 +14,14 @@ bool TypeKey(WORD key, std::initializer_list<WORD> modifiers = {});
 // A key held down: `downs` key-down events in a row, as the keyboard's
 // auto-repeat sends them, then one key-up. True when the system took all.
 bool HoldKey(WORD key, int downs);
+
+// The mouse as the user moves it: each call is one event in the system's
+// input stream (screen coordinates).
+bool MoveMouse(POINT screen);
+// Presses or releases the left button (or the right one) where the pointer is.
+bool MouseButton(bool bDown, bool bRight = false);
+// A click, or a double click, at the point, with the modifiers held.
+bool ClickAt(POINT screen, int clicks = 1, std::initializer_list<WORD> modifiers = {}, bool bRight = false);
+// One turn of the wheel where the pointer is (WHEEL_DELTA a notch, negative
+// toward the user).
+bool TurnWheel(int delta);

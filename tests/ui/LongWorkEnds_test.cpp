@@ -8,6 +8,7 @@
 
 #include "sqlite3.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -166,11 +167,23 @@ TEST_F(MainWindow, AWindowDestroyedDuringARunStopsItFirst)
 TEST_F(MainWindow, EscapeWhileTheResultIsShownEndsTheDisplay)
 {
     Open();
-    const CString query = L"with recursive c(x) as (select 1 union all select x + 1 from c where x < 400000)"
-                          L" select x from c";
-    dlg->m_editScript.SetWindowText(query);
-    ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
-    ASSERT_TRUE(TypeKey(VK_F9));
+    // A large result handed over as the work ends, as the runner writes it:
+    // the pane takes it in steps after the work.
+    CString result = L"select x from c; 执行成功。\r\nx \r\n";
+    for (int x = 1; x <= 2000000; ++x)
+        result += std::to_wstring(x) + L" \r\n";
+    HeldWork held;
+    held.Release();
+    LongCommand show = held.Command(WorkStage::Statements, [&](WorkSink& sink) {
+        const std::u16string text = ToU16(result);
+        for (size_t at = 0; at < text.size();) {  // whole lines, a few thousand characters at a time
+            const size_t end = std::min(text.find(u'\n', at + 4096), text.size() - 1) + 1;
+            sink.write(std::u16string_view(text).substr(at, end - at));
+            at = end;
+        }
+    });
+    show.bResultInPane = true;
+    ASSERT_TRUE(dlg->m_tools.m_work.Start(std::move(show)));
     // The window's feed keeps its queue full: the status line is read after
     // each message, and Escape typed as soon as it says so.
     bool bTyped = false;
@@ -184,11 +197,9 @@ TEST_F(MainWindow, EscapeWhileTheResultIsShownEndsTheDisplay)
     ASSERT_GT(out.size(), notShown.size());
     const CString shown = out.substr(0, out.size() - notShown.size());
     EXPECT_EQ(out.substr(shown.size()), notShown);
-    CString result = query + L"; 执行成功。\r\nx \r\n";
-    for (int x = 1; result.size() < shown.size(); ++x)
-        result += std::to_wstring(x) + L" \r\n";
-    EXPECT_EQ(shown, result);  // whole lines, in order
-    EXPECT_LT(shown.size(), 2000000u);  // far from all of them
+    EXPECT_EQ(shown, result.substr(0, shown.size()));  // in order
+    EXPECT_EQ(shown.substr(shown.size() - 2), L"\r\n");  // whole lines
+    EXPECT_LT(shown.size(), result.size() / 2);  // far from all of them
     EXPECT_TRUE(user.messages.empty());
 }
 

@@ -7,23 +7,6 @@
 
 namespace {
 
-TEST(PaneStep, TheStepGrowsWithThePaneBetween4KiAnd256Ki)
-{
-    const struct {
-        size_t paneLength;
-        size_t limit;
-    } cases[] = {
-        {0, 4 * 1024},
-        {128 * 4 * 1024, 4 * 1024},
-        {128 * 4 * 1024 + 128, 4 * 1024 + 1},
-        {128 * 100 * 1024, 100 * 1024},
-        {128 * 256 * 1024, 256 * 1024},
-        {size_t(1) << 30, 256 * 1024},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PaneStepLimit(c.paneLength), c.limit) << c.paneLength;
-}
-
 TEST(PaneStep, AStepEndsAfterALineBreakAndNeverSplitsAPair)
 {
     const struct {

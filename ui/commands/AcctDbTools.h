@@ -19,6 +19,7 @@
 #include "RestorePoints.h"
 #include "SkinBtn.h"
 #include "Text.h"
+#include "TextView.h"
 #include "WorkRestorePoint.h"
 
 #include <optional>
@@ -28,7 +29,7 @@ class CAcctDbTools {
 public:
     // The controls belong to the window that holds this object, declared
     // before it; they are only used once that window exists.
-    CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output);
+    CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CTextView& output);
 
     // Connection (status line 1007).
     void OpenDatabase();
@@ -117,7 +118,7 @@ private:
     CWnd& m_owner;
     CSkinBtn& m_status;
     CEdit& m_script;
-    CEdit& m_output;
+    CTextView& m_output;
 
     bool m_bTransactionShown = false;
     CString m_strStatusBeforeTransaction;  // the status line before that note

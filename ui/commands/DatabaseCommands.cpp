@@ -14,7 +14,7 @@
 #include <new>
 #include <utility>
 
-CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CEdit& output)
+CAcctDbTools::CAcctDbTools(CWnd& owner, CSkinBtn& status, CEdit& script, CTextView& output)
     : m_owner(owner), m_status(status), m_script(script), m_output(output)
 {
 }

@@ -29,7 +29,7 @@ void WorkSink::ThrowIfStopAsked() const
         throw WorkStopped();
 }
 
-CLongWork::CLongWork(CppSQLite3DB& db, CWnd& window, CSkinBtn& status, CEdit& script, CEdit& pane)
+CLongWork::CLongWork(CppSQLite3DB& db, CWnd& window, CSkinBtn& status, CEdit& script, CTextView& pane)
     : m_db(db), m_window(window), m_status(status), m_script(script), m_pane(pane),
       m_hEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
@@ -213,7 +213,7 @@ void CLongWork::OnTimer(bool bProgressNow)
     if (m_state == State::Running && m_nTicksSinceStop >= 0 && m_nTicksSinceStop < kTicksToHearAStop) {
         bProgressNow = ++m_nTicksSinceStop == kTicksToHearAStop;
     }
-    const bool bFed = m_feed.FeedPane(m_pane.m_hWnd, kFeedBudget, m_state == State::Running);
+    const bool bFed = m_feed.FeedPane(m_pane.m_hWnd, kFeedBudget);
     if (m_state == State::Showing && bFed && !m_bMenuOpen) {
         Finish(true);
         return;

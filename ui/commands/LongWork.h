@@ -11,6 +11,7 @@
 #include "PaneFeed.h"
 #include "ScriptRunner.h"
 #include "SkinBtn.h"
+#include "TextView.h"
 #include "WaitCursor.h"
 #include "WorkProgress.h"
 
@@ -81,7 +82,7 @@ public:
 
     // The controls belong to the window, which outlives this object; they
     // are only used once it exists.
-    CLongWork(CppSQLite3DB& db, CWnd& window, CSkinBtn& status, CEdit& script, CEdit& pane);
+    CLongWork(CppSQLite3DB& db, CWnd& window, CSkinBtn& status, CEdit& script, CTextView& pane);
     CLongWork(const CLongWork&) = delete;
     CLongWork& operator=(const CLongWork&) = delete;
     // Stops the work and waits for its end: its thread uses the connection.
@@ -133,7 +134,7 @@ private:
     CWnd& m_window;
     CSkinBtn& m_status;
     CEdit& m_script;
-    CEdit& m_pane;
+    CTextView& m_pane;
 
     State m_state = State::Idle;
     LongCommand m_command;

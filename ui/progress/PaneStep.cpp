@@ -1,19 +1,5 @@
 #include "PaneStep.h"
 
-#include <algorithm>
-
-namespace {
-
-constexpr size_t kMaxStepChars = 256 * 1024;
-constexpr size_t kGrowthDivisor = 128;
-
-}  // namespace
-
-size_t PaneStepLimit(size_t paneLength)
-{
-    return std::clamp(paneLength / kGrowthDivisor, kPaneStepChars, kMaxStepChars);
-}
-
 size_t PaneStepLength(std::u16string_view text, size_t limit)
 {
     if (text.size() <= limit)
