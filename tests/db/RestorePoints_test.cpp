@@ -21,8 +21,13 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ChildProcess.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
 #endif
 
 namespace fs = std::filesystem;
@@ -304,26 +309,16 @@ constexpr int kKilled = 77;
 int RestoreKilledAt(const fs::path& root, const fs::path& set, const RestorePoint& point, bool sync,
                     int n)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        int status = 1;
-        try {
-            FaultVfs vfs;
-            if (sync)
-                vfs.ExitAtSync(n, kKilled);
-            else
-                vfs.ExitAtWrite(n, kKilled);
-            CppSQLite3DB db;
-            Open(db, set);
-            RestorePointStore(root.u16string(), set.u16string()).restore(db, point, kNoon + 5);
-            status = 0;
-        } catch (...) {
-        }
-        std::_Exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunInChild([&] {
+        FaultVfs vfs;
+        if (sync)
+            vfs.ExitAtSync(n, kKilled);
+        else
+            vfs.ExitAtWrite(n, kKilled);
+        CppSQLite3DB db;
+        Open(db, set);
+        RestorePointStore(root.u16string(), set.u16string()).restore(db, point, kNoon + 5);
+    });
 }
 
 TEST_F(RestorePoints, AKilledRestoreLeavesTheSetAsBeforeOrAfterAndTheIndexWhole)
@@ -392,6 +387,84 @@ TEST_F(RestorePoints, AKilledRestoreLeavesTheSetAsBeforeOrAfterAndTheIndexWhole)
         EXPECT_EQ(Dump(set), after);
         ExpectIndexConsistent();
     }
+}
+
+// kill -9 at moments drawn from a seeded generator (ACCTMGR_KILL_SEED gives a
+// run's seed again), one in each stretch of a whole restore so that they
+// cover all of it: the point saved first, the copy into the set, the
+// commits, the index's row.
+TEST_F(RestorePoints, KilledAtRandomMomentsARestoreLeavesTheSetBeforeOrAfterAndTheIndexWhole)
+{
+    using Clock = std::chrono::steady_clock;
+    // Big enough that a restore takes a while: 6 MB.
+    ExecFile(set, "with recursive s(value) as (select 1 union all select value + 1 from s where value < 3000) insert into w select 'k' || value, randomblob(2000) from s;");
+    const fs::path original = dir.file("original.zep");
+    const fs::path originalRoot = dir.file("original-state");
+    RestorePoint point;
+    {
+        CppSQLite3DB db;
+        Open(db, set);
+        point = RestorePointStore(originalRoot.u16string(), set.u16string()).save(db, u"run", u"", kNoon);
+        db.execDML(u"delete from w where k like '%3'; update t set b = 'changed';");
+    }
+    fs::copy_file(set, original);
+    const std::string before = Dump(original);
+    const std::string after = Dump(fs::path(point.file));
+    const auto fresh = [&] {
+        fs::remove_all(root);
+        fs::copy(originalRoot, root, fs::copy_options::recursive);
+        fs::remove(set);
+        fs::copy_file(original, set);
+    };
+    point.file = (fs::path(store().folder()) / fs::path(point.file).filename()).u16string();
+    const auto restore = [&] {
+        CppSQLite3DB db;
+        Open(db, set);
+        RestorePointStore(root.u16string(), set.u16string()).restore(db, point, kNoon + 5);
+    };
+
+    // A whole restore first, in a child as the killed ones run: how long it takes.
+    fresh();
+    const Clock::time_point started = Clock::now();
+    ASSERT_EQ(RunInChild(restore), 0);
+    const std::chrono::duration<double> whole = Clock::now() - started;
+    ASSERT_EQ(Dump(set), after);
+
+    const char* given = std::getenv("ACCTMGR_KILL_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::cout << "kill seed " << seed << " (ACCTMGR_KILL_SEED), a whole restore " << whole.count() * 1000
+              << " ms\n";
+    SCOPED_TRACE("ACCTMGR_KILL_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    constexpr int kKills = 24;
+    int cutShort = 0;
+    for (int i = 0; i < kKills; ++i) {
+        const std::chrono::duration<double> moment = whole * ((i + within(random)) / kKills);
+        SCOPED_TRACE("killed after " + std::to_string(moment.count() * 1000) + " ms");
+        fresh();
+        const Clock::time_point start = Clock::now();
+        const pid_t child = StartChild(restore);
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(moment));
+        kill(child, SIGKILL);
+        if (WaitForChild(child) == -1)
+            ++cutShort;
+
+        EXPECT_EQ(IntegrityOf(set), "ok");  // its first read rolls back what the kill cut short
+        const std::string now = Dump(set);
+        EXPECT_TRUE(now == before || now == after) << "a set in between";
+        const std::vector<RestorePoint> listed = store().list();
+        EXPECT_EQ(listed.back().id, point.id) << "the point restored from is still listed";
+        for (const RestorePoint& p : listed) {
+            EXPECT_EQ(fs::path(p.file).extension(), ".zep") << "a half copy listed: " << fs::path(p.file);
+            ASSERT_TRUE(fs::exists(fs::path(p.file))) << "listed but missing: " << fs::path(p.file);
+            EXPECT_EQ(RowsOf(fs::path(p.file), "pragma quick_check"), std::vector<std::string>{"ok"});
+            EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(fs::path(p.file))), p.size);
+        }
+    }
+    // Most kills landed inside the restore, not after it.
+    EXPECT_GE(cutShort, kKills / 2);
 }
 #endif
 
