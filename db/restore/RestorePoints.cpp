@@ -185,7 +185,6 @@ void CopyAndCheck(CppSQLite3DB& set, const std::u16string& part, const RestoreWa
     std::u16string problem;
     {
         const Watched watched(watch, copy, set);
-        copy.execDML(u"PRAGMA mmap_size=268435456");
         problem = QuickCheck(copy);
     }
     const bool onDisk = flushed.get();
