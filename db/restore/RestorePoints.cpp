@@ -180,14 +180,19 @@ void CopyAndCheck(CppSQLite3DB& set, const std::u16string& part, const RestoreWa
     copy.execDML(u"PRAGMA synchronous=OFF");
     set.backupTo(copy);
     // The check reads the copy from the system's cache while the disk takes
-    // it: the two overlap. (The future waits for its thread on every path.)
-    std::future<bool> flushed = std::async(std::launch::async, [&part] { return FlushToDisk(part); });
+    // it: the two overlap. (The future waits for its thread on every path;
+    // without a thread the copy is synced after the check.)
+    std::future<bool> flushed;
+    try {
+        flushed = std::async(std::launch::async, [&part] { return FlushToDisk(part); });
+    } catch (const std::system_error&) {
+    }
     std::u16string problem;
     {
         const Watched watched(watch, copy, set);
         problem = QuickCheck(copy);
     }
-    const bool onDisk = flushed.get();
+    const bool onDisk = flushed.valid() ? flushed.get() : FlushToDisk(part);
     if (copy.isInterrupted() || set.isInterrupted())
         throw CppSQLite3Exception(SQLITE_INTERRUPT, u"interrupted");
     if (!problem.empty())
