@@ -59,7 +59,9 @@ bool RenameDurably(const std::u16string& from, const std::u16string& to)
         return false;
     // A name lives in its folder: the folder's own sync keeps it.
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0                 ? "/"
+                                                            : target.substr(0, slash);
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
