@@ -1,6 +1,6 @@
 // A restore point of the ten-year account set (the online backup and its
 // quick_check) against the sqlite3 shell's ".backup copy" of the same file,
-// and a restore from the point.
+// and a restore from the point against the shell's ".backup" and ".restore".
 #include "BenchSupport.h"
 #include "RestorePoints.h"
 #include "ScriptRunText.h"
@@ -80,10 +80,38 @@ void RestoreCase(benchmark::State& state)
     });
 }
 
+// The shell doing what a restore does: a copy of the set as it is, then the
+// point copied into it.
+void ShellRestoreCase(benchmark::State& state)
+{
+    if (ShellPath().empty()) {
+        state.SkipWithError("the sqlite3 shell is not installed");
+        return;
+    }
+    Guarded(state, [&] {
+        fs::remove_all(Root());
+        const fs::path work = ScratchDir() / "shell-restored.zep";
+        const fs::path point = ScratchDir() / "shell-point.zep";
+        const fs::path before = ScratchDir() / "shell-before.zep";
+        fs::copy_file(TenYearFile(), work, fs::copy_options::overwrite_existing);
+        fs::copy_file(TenYearFile(), point, fs::copy_options::overwrite_existing);
+        for (auto _ : state) {
+            state.PauseTiming();
+            fs::remove(before);
+            state.ResumeTiming();
+            if (!RunCommand(ShellQuote(ShellPath()) + " " + ShellQuote(work.string()) + " " +
+                            ShellQuote(".backup " + before.string()) + " " +
+                            ShellQuote(".restore " + point.string())))
+                throw std::runtime_error("sqlite3 .backup and .restore failed");
+        }
+    });
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
     AddCase("RestorePoint/TenYears", 5, SaveCase);
     AddCase("RestorePoint/TenYears_Sqlite3ShellBackup", 5, ShellBackupCase);
     AddCase("RestorePoint/TenYears_Restore", 3, RestoreCase);
+    AddCase("RestorePoint/TenYears_Restore_Sqlite3ShellBackupRestore", 3, ShellRestoreCase);
     return true;
 }();
 

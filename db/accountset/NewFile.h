@@ -17,3 +17,12 @@ NewFile CreateNewFile(const std::u16string& path);
 // one step, so that no other program's file is ever replaced: Created when
 // it was moved, Exists (and `from` as it was) when something has the name.
 NewFile MoveToNewName(const std::u16string& from, const std::u16string& to);
+
+// The file's content on the disk, not only in the system's cache: what a
+// crash cannot take back once this returns true.
+bool FlushToDisk(const std::u16string& path);
+
+// Renames `from` to `to` (replacing a file of that name) and has the new
+// name on the disk before it returns, so that a name read after a crash
+// is one that was given.
+bool RenameDurably(const std::u16string& from, const std::u16string& to);

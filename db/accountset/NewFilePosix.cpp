@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 NewFile CreateNewFile(const std::u16string& path)
 {
@@ -39,4 +40,32 @@ NewFile MoveToNewName(const std::u16string& from, const std::u16string& to)
     }
 #endif
     return NewFile::Failed;
+}
+
+bool FlushToDisk(const std::u16string& path)
+{
+    const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = fdatasync(fd) == 0;
+    close(fd);
+    return flushed;
+}
+
+bool RenameDurably(const std::u16string& from, const std::u16string& to)
+{
+    const std::string target = ToUtf8(to);
+    if (rename(ToUtf8(from).c_str(), target.c_str()) != 0)
+        return false;
+    // A name lives in its folder: the folder's own sync keeps it.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0                 ? "/"
+                                                            : target.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = fsync(fd) == 0;
+    close(fd);
+    return flushed;
 }

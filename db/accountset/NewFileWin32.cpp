@@ -32,3 +32,24 @@ NewFile MoveToNewName(const std::u16string& from, const std::u16string& to)
         return NewFile::Exists;
     return NewFile::Failed;
 }
+
+bool FlushToDisk(const std::u16string& path)
+{
+    // FlushFileBuffers needs a handle that may write.
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool flushed = FlushFileBuffers(h) != 0;
+    CloseHandle(h);
+    return flushed;
+}
+
+bool RenameDurably(const std::u16string& from, const std::u16string& to)
+{
+    // MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(from.c_str()),
+                       reinterpret_cast<const wchar_t*>(to.c_str()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <system_error>
 
@@ -158,27 +159,47 @@ private:
 
 bool Interrupted(int code) { return (code & 0xFF) == SQLITE_INTERRUPT; }
 
-// The copy in `part`, checked; throws the engine's failure or the check's.
+std::u16string QuickCheck(CppSQLite3DB& copy)
+{
+    CppSQLite3Query q = copy.execQuery(u"PRAGMA quick_check");
+    if (q.eof())
+        return u"quick_check";
+    const std::u16string result = q.fieldValue(0);
+    return result == u"ok" ? std::u16string() : result;
+}
+
+// The copy in `part`, on the disk and checked; throws the engine's failure or
+// the check's.
 void CopyAndCheck(CppSQLite3DB& set, const std::u16string& part, const RestoreWatch& watch)
 {
     CppSQLite3DB copy;
     copy.open(part.c_str());
-    // A new file: a crash leaves it unlisted, so it needs no journal.
+    // A new file that a crash leaves unlisted: it needs no journal, and no
+    // sync at each step of the copy. It is synced once, whole, below.
     copy.execDML(u"PRAGMA journal_mode=OFF");
+    copy.execDML(u"PRAGMA synchronous=OFF");
     set.backupTo(copy);
-    const Watched watched(watch, copy, set);
-    CppSQLite3Query q = copy.execQuery(u"PRAGMA quick_check");
+    // The check reads the copy from the system's cache while the disk takes
+    // it: the two overlap. (The future waits for its thread on every path;
+    // without a thread the copy is synced after the check.)
+    std::future<bool> flushed;
+    try {
+        flushed = std::async(std::launch::async, [&part] { return FlushToDisk(part); });
+    } catch (const std::system_error&) {
+    }
     std::u16string problem;
-    if (q.eof())
-        problem = u"quick_check";
-    else if (std::u16string(q.fieldValue(0)) != u"ok")
-        problem = q.fieldValue(0);
-    q.finalize();
+    {
+        const Watched watched(watch, copy, set);
+        problem = QuickCheck(copy);
+    }
+    const bool onDisk = flushed.valid() ? flushed.get() : FlushToDisk(part);
     if (copy.isInterrupted() || set.isInterrupted())
         throw CppSQLite3Exception(SQLITE_INTERRUPT, u"interrupted");
     if (!problem.empty())
         throw RestorePointError(std::u16string(kRestorePointFailedText) + u"副本校验失败：" + problem,
                                 false);
+    if (!onDisk)
+        throw CppSQLite3Exception(SQLITE_IOERR_FSYNC, FromUtf8(sqlite3_errstr(SQLITE_IOERR)));
 }
 
 std::int64_t FileSize(const std::u16string& path)
@@ -240,9 +261,7 @@ RestorePoint RestorePointStore::saveUnpruned(CppSQLite3DB& set, const std::u16st
                                     false);
         CopyAndCheck(set, part, watch);
         point.size = FileSize(part);
-        std::error_code ec;
-        fs::rename(fs::path(part), fs::path(point.file), ec);
-        if (ec)
+        if (!RenameDurably(part, point.file))
             throw RestorePointError(std::u16string(kRestorePointFailedText) + u"无法命名文件：" +
                                         point.file,
                                     false);

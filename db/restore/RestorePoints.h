@@ -65,8 +65,8 @@ public:
     std::vector<RestorePoint> list() const;
 
     // Copies `set` (the engine's online backup: consistent while another
-    // program has it open), checks the copy with quick_check, and only then
-    // lists it; after that the oldest beyond kKeptRestorePoints go. Throws
+    // program has it open), checks the copy with quick_check, has it on the
+    // disk, and only then lists it; after that the oldest beyond kKeptRestorePoints go. Throws
     // RestorePointError (nothing listed, no copy left) when any of it fails
     // or is stopped (interrupt() of `set`).
     RestorePoint save(CppSQLite3DB& set, const std::u16string& command,

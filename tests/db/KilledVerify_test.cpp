@@ -9,15 +9,12 @@
 #include "FaultSupport.h"
 #include "FaultVfs.h"
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,24 +50,14 @@ enum class At { Sync, Write };
 // if killed there; returns the child's exit status.
 int VerifyKilledAt(const fs::path& file, At at, int n)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        int status = 1;
-        try {
-            FaultVfs vfs;
-            if (at == At::Sync)
-                vfs.ExitAtSync(n, kKilled);
-            else
-                vfs.ExitAtWrite(n, kKilled);
-            Verify(file);
-            status = 0;
-        } catch (...) {
-        }
-        std::_Exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunInChild([&] {
+        FaultVfs vfs;
+        if (at == At::Sync)
+            vfs.ExitAtSync(n, kKilled);
+        else
+            vfs.ExitAtWrite(n, kKilled);
+        Verify(file);
+    });
 }
 
 TEST(KilledVerification, FileKeepsItsDataAndTheNextRunCompletesTheSame)

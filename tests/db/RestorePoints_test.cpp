@@ -21,8 +21,13 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ChildProcess.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
 #endif
 
 namespace fs = std::filesystem;
@@ -95,9 +100,41 @@ protected:
         }
     }
 
+    // For the kill tests: `rows` rows of `bytes` more, a point of that saved
+    // beside `root`, then the set changed. Each kill starts again from here
+    // (fresh()): the set as changed, the folder with that one point.
+    void keepForKills(int rows, int bytes)
+    {
+        ExecFile(set, "with recursive s(value) as (select 1 union all select value + 1 from s "
+                      "where value < " + std::to_string(rows) + ") insert into w select 'k' || value, "
+                      "randomblob(" + std::to_string(bytes) + ") from s;");
+        {
+            CppSQLite3DB db;
+            Open(db, set);
+            kept = RestorePointStore(keptRoot.u16string(), set.u16string()).save(db, u"run", u"", kNoon);
+            db.execDML(u"delete from w where k like '%3'; update t set b = 'changed';");
+        }
+        fs::copy_file(set, keptSet);
+        before = Dump(keptSet);
+        after = Dump(fs::path(kept.file));
+        // The point's copy as the fresh folder has it.
+        kept.file = (fs::path(store().folder()) / fs::path(kept.file).filename()).u16string();
+    }
+    void fresh() const
+    {
+        fs::remove_all(root);
+        fs::copy(keptRoot, root, fs::copy_options::recursive);
+        fs::remove(set);
+        fs::copy_file(keptSet, set);
+    }
+
     TempDir dir;
     fs::path set = dir.file("data.zep");
     fs::path root = dir.file("state");
+    fs::path keptSet = dir.file("original.zep");
+    fs::path keptRoot = dir.file("original-state");
+    RestorePoint kept;
+    std::string before, after;
 };
 
 TEST_F(RestorePoints, AScriptTakesOnePointBeforeItsFirstWritingStatementAndAReadingOneNone)
@@ -338,46 +375,25 @@ constexpr int kKilled = 77;
 int RestoreKilledAt(const fs::path& root, const fs::path& set, const RestorePoint& point, bool sync,
                     int n)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        int status = 1;
-        try {
-            FaultVfs vfs;
-            if (sync)
-                vfs.ExitAtSync(n, kKilled);
-            else
-                vfs.ExitAtWrite(n, kKilled);
-            CppSQLite3DB db;
-            Open(db, set);
-            RestorePointStore(root.u16string(), set.u16string()).restore(db, point, kNoon + 5);
-            status = 0;
-        } catch (...) {
-        }
-        std::_Exit(status);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunInChild([&] {
+        FaultVfs vfs;
+        if (sync)
+            vfs.ExitAtSync(n, kKilled);
+        else
+            vfs.ExitAtWrite(n, kKilled);
+        CppSQLite3DB db;
+        Open(db, set);
+        RestorePointStore(root.u16string(), set.u16string()).restore(db, point, kNoon + 5);
+    });
 }
 
 TEST_F(RestorePoints, AKilledRestoreLeavesTheSetAsBeforeOrAfterAndTheIndexWhole)
 {
-    ExecFile(set, "with recursive s(value) as (select 1 union all select value + 1 from s where value < 300) insert into w select 'k' || value, randomblob(1500) from s;");
-    const fs::path original = dir.file("original.zep");
-    const fs::path originalRoot = dir.file("original-state");
-    RestorePoint point;
-    {
-        CppSQLite3DB db;
-        Open(db, set);
-        point = RestorePointStore(originalRoot.u16string(), set.u16string()).save(db, u"run", u"", kNoon);
-        db.execDML(u"delete from w where k like '%3'; update t set b = 'changed';");
-    }
-    fs::copy_file(set, original);
-    const std::string before = Dump(original);
-    const std::string after = Dump(fs::path(point.file));
+    keepForKills(300, 1500);
+    const RestorePoint& point = kept;
     // One whole restore, counting what it writes and syncs.
     int writes = 0, syncs = 0;
-    fs::copy(originalRoot, root, fs::copy_options::recursive);
+    fresh();
     {
         FaultVfs vfs;
         CppSQLite3DB db;
@@ -403,14 +419,8 @@ TEST_F(RestorePoints, AKilledRestoreLeavesTheSetAsBeforeOrAfterAndTheIndexWhole)
     ASSERT_GE(kills.size(), 20u);
     for (const auto& [sync, n] : kills) {
         SCOPED_TRACE((sync ? "killed at sync " : "killed at write ") + std::to_string(n));
-        fs::remove_all(root);
-        fs::copy(originalRoot, root, fs::copy_options::recursive);
-        fs::remove(set);
-        fs::copy_file(original, set);
-        // The point's copy is the one in the fresh folder.
-        RestorePoint fresh = point;
-        fresh.file = (fs::path(store().folder()) / fs::path(point.file).filename()).u16string();
-        ASSERT_EQ(RestoreKilledAt(root, set, fresh, sync, n), kKilled);
+        fresh();
+        ASSERT_EQ(RestoreKilledAt(root, set, point, sync, n), kKilled);
         {
             CppSQLite3DB reopen;  // rolls back what the kill cut short
             Open(reopen, set);
@@ -422,10 +432,78 @@ TEST_F(RestorePoints, AKilledRestoreLeavesTheSetAsBeforeOrAfterAndTheIndexWhole)
         // The next save and restore work as ever.
         CppSQLite3DB db;
         Open(db, set);
-        store().restore(db, fresh, kNoon + 6);
+        store().restore(db, point, kNoon + 6);
         EXPECT_EQ(Dump(set), after);
         ExpectIndexConsistent();
     }
+}
+
+// kill -9 at moments drawn from a seeded generator (ACCTMGR_KILL_SEED gives a
+// run's seed again), one in each stretch of a whole restore so that they
+// cover all of it: the point saved first, the copy into the set, the
+// commits, the index's row.
+TEST_F(RestorePoints, KilledAtRandomMomentsARestoreLeavesTheSetBeforeOrAfterAndTheIndexWhole)
+{
+    using Clock = std::chrono::steady_clock;
+    keepForKills(3000, 2000);  // 6 MB: a restore takes a while
+    const RestorePoint& point = kept;
+    const auto restore = [&] {
+        CppSQLite3DB db;
+        Open(db, set);
+        RestorePointStore(root.u16string(), set.u16string()).restore(db, point, kNoon + 5);
+    };
+
+    // Whole restores first, in a child as the killed ones run: how long one
+    // takes (the shorter of two, so that the moments fall inside it).
+    std::chrono::duration<double> whole{1e9};
+    for (int i = 0; i < 2; ++i) {
+        fresh();
+        const Clock::time_point started = Clock::now();
+        ASSERT_EQ(RunInChild(restore), 0);
+        whole = std::min<std::chrono::duration<double>>(whole, Clock::now() - started);
+        ASSERT_EQ(Dump(set), after);
+    }
+
+    const char* given = std::getenv("ACCTMGR_KILL_SEED");
+    const unsigned seed =
+        given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::cout << "kill seed " << seed << " (ACCTMGR_KILL_SEED), a whole restore " << whole.count() * 1000
+              << " ms\n";
+    SCOPED_TRACE("ACCTMGR_KILL_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    constexpr int kKills = 24;
+    int cutShort = 0;
+    for (int i = 0; i < kKills; ++i) {
+        const std::chrono::duration<double> moment = whole * ((i + within(random)) / kKills);
+        SCOPED_TRACE("killed after " + std::to_string(moment.count() * 1000) + " ms");
+        fresh();
+        const Clock::time_point start = Clock::now();
+        const pid_t child = StartChild(restore);
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(moment));
+        kill(child, SIGKILL);
+        if (WaitForChild(child) == -1)
+            ++cutShort;
+
+        EXPECT_EQ(IntegrityOf(set), "ok");  // its first read rolls back what the kill cut short
+        const std::string now = Dump(set);
+        EXPECT_TRUE(now == before || now == after) << "a set in between";
+        const std::vector<RestorePoint> listed = store().list();
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed.back().id, point.id) << "the point restored from is still listed";
+        for (const RestorePoint& p : listed) {
+            EXPECT_EQ(fs::path(p.file).extension(), ".zep")
+                << "a half copy listed: " << fs::path(p.file);
+            ASSERT_TRUE(fs::exists(fs::path(p.file))) << "listed but missing: " << fs::path(p.file);
+            EXPECT_EQ(RowsOf(fs::path(p.file), "pragma quick_check"), std::vector<std::string>{"ok"});
+            EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(fs::path(p.file))), p.size);
+        }
+    }
+    // How many landed inside the restore moves with the machine's load; the
+    // earliest, in its first stretch, always does.
+    std::cout << cutShort << " of " << kKills << " kills cut the restore short\n";
+    EXPECT_GE(cutShort, 1);
 }
 #endif
 
