@@ -6,7 +6,7 @@
 #include "AccountVerifier.h"
 #include "BenchSupport.h"
 #include "ScriptRunner.h"
-#include "ScriptRunText.h"
+#include "TenYearFile.h"
 #include "TenYearSet.h"
 
 #include <algorithm>
@@ -23,21 +23,7 @@ const fs::path& GrownAccountSet()
 {
     static const fs::path file = [] {
         const fs::path base = ScratchDir() / "grown.zep";
-        CreateEmptyDatabase(base);
-        {
-            CppSQLite3DB db;
-            db.open(base.u16string().c_str());
-            const std::u16string report =
-                RunScriptText(db, FromUtf8(ReadFileBytes(ACCTMGR_DEMO_SCRIPT)));
-            if (report.find(u"执行失败") != std::u16string::npos)
-                throw std::runtime_error("the demo script failed: " + ToUtf8(report));
-            db.execDMLUtf8(TenYearGrowSql(db));
-        }
-        Engine db(base);
-        if (db.scalar("SELECT count(*) FROM SaleBills") != kTenYearSaleBills ||
-            db.scalar("SELECT count(*) FROM PurBills") != kTenYearPurBills ||
-            db.scalar("SELECT count(*) FROM Account") != kTenYearEntries)
-            throw std::runtime_error("the grown account set does not hold the rows it should");
+        WriteTenYearSet(base);
         return base;
     }();
     return file;
