@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "CompiledStatements.h"
 #include "SqlText.h"
 #include "StatementSplitter.h"
 #include "Utf8.h"
@@ -71,6 +72,39 @@ struct ReportText<char> {
     }
 };
 
+// Where the statements end, for each form of the text: the splitter's
+// scan on UTF-16 (the window's text, which the engine would convert whole
+// for every statement), each statement compiled in place on UTF-8.
+template <class Char>
+class Statements;
+
+template <>
+class Statements<char16_t> {
+public:
+    Statements(CppSQLite3DB&, std::u16string_view script) : m_splitter(script) {}
+    bool next(std::u16string_view& piece, CppSQLite3Statement&) { return m_splitter.next(piece); }
+    bool endedAtSemicolon() const { return m_splitter.endedAtSemicolon(); }
+    StatementSplitter& rest() { return m_splitter; }
+
+private:
+    StatementSplitter m_splitter;
+};
+
+template <>
+class Statements<char> {
+public:
+    Statements(CppSQLite3DB& db, const std::string& script) : m_compiled(db, script) {}
+    bool next(std::string_view& piece, CppSQLite3Statement& compiled)
+    {
+        return m_compiled.next(piece, compiled);
+    }
+    bool endedAtSemicolon() const { return m_compiled.endedAtSemicolon(); }
+    Utf8StatementSplitter rest() const { return Utf8StatementSplitter(m_compiled.rest()); }
+
+private:
+    CompiledStatements m_compiled;
+};
+
 // Rows are handed on once this much text is waiting, so that a large
 // result is never held whole by the runner.
 constexpr size_t kChunkChars = 32 * 1024;
@@ -88,10 +122,10 @@ public:
     }
 
     // True when the run was stopped (CppSQLite3DB::interrupt).
-    bool run(std::basic_string_view<Char> script);
+    bool run(Statements<Char>& statements);
 
 private:
-    void runStatement();
+    void runStatement(CppSQLite3Statement compiled);
     bool rollBackAfterStop();
     void appendStopLine(size_t notRun, bool rolledBack);
     void appendRows();
@@ -110,7 +144,7 @@ private:
 
 // The statements the splitter has still to give, the empty ones skipped.
 template <class Char>
-size_t countRest(BasicStatementSplitter<Char>& statements)
+size_t countRest(BasicStatementSplitter<Char> statements)
 {
     std::basic_string_view<Char> piece;
     size_t count = 0;
@@ -161,12 +195,12 @@ void Runner<Char>::appendRows()
 }
 
 template <class Char>
-void Runner<Char>::runStatement()
+void Runner<Char>::runStatement(CppSQLite3Statement compiled)
 {
     // Rows are shown whenever the engine says the statement returns
     // columns: a comment before a SELECT, WITH, VALUES, PRAGMA, EXPLAIN and
     // RETURNING are queries as much as a leading SELECT is.
-    m_query = Text::run(m_db, m_statement);
+    m_query = compiled.isNull() ? Text::run(m_db, m_statement) : m_db.execCompiled(std::move(compiled));
     appendSucceeded();
     if (!m_query.isNull()) {
         appendRows();
@@ -175,12 +209,12 @@ void Runner<Char>::runStatement()
 }
 
 template <class Char>
-bool Runner<Char>::run(std::basic_string_view<Char> script)
+bool Runner<Char>::run(Statements<Char>& statements)
 {
-    BasicStatementSplitter<Char> statements(script);
     std::basic_string_view<Char> piece;
+    CppSQLite3Statement compiled;
     size_t number = 0;
-    while (statements.next(piece)) {
+    while (statements.next(piece, compiled)) {
         m_statement.assign(TrimEngineBlanks(piece));
         if (m_statement.empty())
             continue;
@@ -192,7 +226,8 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
             m_statement += Char(';');
         // A stop is heard between statements; the one running is interrupted.
         if (m_db.isInterrupted()) {
-            appendStopLine(1 + countRest(statements), rollBackAfterStop());
+            compiled = CppSQLite3Statement();
+            appendStopLine(1 + countRest(statements.rest()), rollBackAfterStop());
             handOn();
             return true;
         }
@@ -200,7 +235,7 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
         m_bInTransactionBefore = m_db.inTransaction();
         m_bFailed = false;
         try {
-            runStatement();
+            runStatement(std::move(compiled));
         } catch (const CppSQLite3Exception& e) {
             m_bFailed = true;
             Text::append(m_text, m_statement);
@@ -210,7 +245,7 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
         }
         handOn();
         if (m_bFailed && !m_output.goOnAfterFailure()) {
-            appendStopLine(countRest(statements), rollBackAfterStop());
+            appendStopLine(countRest(statements.rest()), rollBackAfterStop());
             handOn();
             return true;
         }
@@ -276,10 +311,12 @@ size_t CountStatements(std::string_view script)
 
 bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
 {
-    return Runner<char16_t>(db, output).run(script);
+    Statements<char16_t> statements(db, script);
+    return Runner<char16_t>(db, output).run(statements);
 }
 
-bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
+bool RunScript(CppSQLite3DB& db, const std::string& script, Utf8ScriptOutput& output)
 {
-    return Runner<char>(db, output).run(script);
+    Statements<char> statements(db, script);
+    return Runner<char>(db, output).run(statements);
 }
