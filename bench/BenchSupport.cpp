@@ -21,9 +21,9 @@ namespace {
 
 class ScratchFolder {
 public:
-    ScratchFolder()
+    explicit ScratchFolder(const fs::path& base)
     {
-        std::string pattern = (fs::temp_directory_path() / "acctmgr-bench-XXXXXX").string();
+        std::string pattern = (base / "acctmgr-bench-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!mkdtemp(name.data()))
@@ -50,7 +50,14 @@ private:
 
 const fs::path& ScratchDir()
 {
-    static const ScratchFolder folder;
+    static const ScratchFolder folder(fs::temp_directory_path());
+    return folder.path();
+}
+
+const fs::path& RamDiskDir()
+{
+    static const ScratchFolder folder(fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                                    : fs::temp_directory_path());
     return folder.path();
 }
 

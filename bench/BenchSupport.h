@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 // One folder for the whole run, removed when the program ends.
 const fs::path& ScratchDir();
+// The same on a RAM disk (/dev/shm), where no sync waits on the disk.
+const fs::path& RamDiskDir();
 
 // The whole file in one pre-sized read: part of the timed limits.
 std::string ReadFileBytes(const fs::path& file);

@@ -212,6 +212,55 @@ void ProgramCase(benchmark::State& state, Kind kind, int rows, bool acctmgr)
     });
 }
 
+// The command line's two ways in, side by side on a RAM disk, the script
+// in one transaction: as a file (loaded as the window loads it) and as
+// standard input; and as their limit bare_loop (BareLoop.cpp) on the same
+// file. Each iteration on a removed database file; output to /dev/null.
+enum class Way { File, StandardInput, BareLoop };
+
+void RamDiskCase(benchmark::State& state, Kind kind, int rows, Way way)
+{
+    Guarded(state, [&] {
+        const InsertScript& script = Script(kind, rows);
+        const fs::path sql = RamDiskDir() / script.file.filename();
+        fs::copy_file(script.file, sql, fs::copy_options::overwrite_existing);
+        const fs::path file = RamDiskDir() / "paths.db";
+        const std::vector<std::string> argv =
+            way == Way::BareLoop ? std::vector<std::string>{ACCTMGR_BARE_LOOP, file.string(), sql.string()}
+                                 : std::vector<std::string>{AcctMgrPath(), "run", "--db", file.string(), "--create",
+                                                            way == Way::File ? sql.string() : "-"};
+        const fs::path input = way == Way::StandardInput ? sql : fs::path("/dev/null");
+        long peakKb = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            fs::remove(file);
+            state.ResumeTiming();
+            long runPeakKb = 0;
+            if (!RunProgram(argv, input, "/dev/null", runPeakKb))
+                throw std::runtime_error(argv[0] + " failed");
+            peakKb = std::max(peakKb, runPeakKb);
+        }
+        ReportProgramPeak(state, peakKb);
+        CheckRows(file, kind, rows);
+    });
+}
+
+[[maybe_unused]] const bool kRegisteredPaths = [] {
+    const struct {
+        Kind kind;
+        const char* name;
+    } scripts[] = {{Kind::Small, "Runner/SmallInserts100k_RamDisk"}, {Kind::Bills, "Runner/Inserts100k_RamDisk"}};
+    for (const auto& script : scripts) {
+        const Kind kind = script.kind;
+        const std::string name = script.name;
+        AddCase(name + "_AcctmgrRunFile", 5, [=](benchmark::State& s) { RamDiskCase(s, kind, 100000, Way::File); });
+        AddCase(name + "_AcctmgrRunStdin", 5,
+                [=](benchmark::State& s) { RamDiskCase(s, kind, 100000, Way::StandardInput); });
+        AddCase(name + "_BareLoop", 5, [=](benchmark::State& s) { RamDiskCase(s, kind, 100000, Way::BareLoop); });
+    }
+    return true;
+}();
+
 [[maybe_unused]] const bool kRegistered = [] {
     const struct {
         Kind kind;

@@ -3,6 +3,7 @@
 #include "Cp936.h"
 #include "Utf8.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -103,6 +104,15 @@ Utf8Tally TallyUtf8(std::string_view bytes)
 {
     Utf8Tally tally;
     for (size_t i = 0; i < bytes.size();) {
+        // Eight ASCII bytes at a time: most of a script is ASCII.
+        std::uint64_t word;
+        if (bytes.size() - i >= sizeof word) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const size_t len = utf8Length(bytes, i);
         if (len == 0) {
             ++tally.badBytes;
@@ -284,9 +294,10 @@ namespace {
 
 // The encoding and the mark's size. A file without a mark whose bytes are
 // not all UTF-8 is decoded as code page 936 to choose; that text is kept in
-// `cp936` for when it is chosen.
+// `cp936` for when it is chosen. `wellFormed`: the bytes were found to be
+// UTF-8 on the way (ASCII too).
 DetectedEncoding detect(std::string_view bytes, std::optional<ScriptEncoding> told,
-                        std::optional<std::u16string>& cp936)
+                        std::optional<std::u16string>& cp936, bool* wellFormed = nullptr)
 {
     const DetectedEncoding mark = markOf(bytes);
     if (told)
@@ -294,8 +305,11 @@ DetectedEncoding detect(std::string_view bytes, std::optional<ScriptEncoding> to
     if (mark.markSize > 0)
         return mark;
     const Utf8Tally utf8 = TallyUtf8(bytes);
-    if (utf8.badBytes == 0)
+    if (utf8.badBytes == 0) {
+        if (wellFormed)
+            *wellFormed = true;
         return {ChooseUnmarkedEncoding(utf8, true), 0};
+    }
     BadBytes bad;
     cp936 = decode(bytes, ScriptEncoding::Cp936, bad);
     return {ChooseUnmarkedEncoding(utf8, bad.count == 0), 0};
@@ -341,12 +355,13 @@ DecodedUtf8Script DecodeScriptUtf8(std::string bytes, std::optional<ScriptEncodi
 {
     DecodedUtf8Script decoded;
     std::optional<std::u16string> cp936;
-    decoded.detected = detect(bytes, told, cp936);
+    bool wellFormed = false;
+    decoded.detected = detect(bytes, told, cp936, &wellFormed);
     const ScriptEncoding encoding = decoded.detected.encoding;
     const size_t markSize = decoded.detected.markSize;
     const bool asBytes = encoding == ScriptEncoding::Utf8 ||
                          (encoding == ScriptEncoding::Cp936 && !cp936 &&
-                          isAscii(std::string_view(bytes).substr(markSize)));
+                          (wellFormed || isAscii(std::string_view(bytes).substr(markSize))));
     if (!asBytes) {
         DecodedScript wide = decodeDetected(bytes, decoded.detected, cp936);
         bytes = std::string();
@@ -355,9 +370,13 @@ DecodedUtf8Script DecodeScriptUtf8(std::string bytes, std::optional<ScriptEncodi
         return decoded;
     }
     bytes.erase(0, markSize);
-    if (FirstInvalidUtf8(bytes) != std::string::npos)
+    if (!wellFormed && FirstInvalidUtf8(bytes) != std::string::npos) {
         noteUnread(bytes, encoding, badUtf8(bytes), decoded.unread);
-    decoded.text = ValidUtf8(std::move(bytes));
+        decoded.text.reserve(bytes.size() + 16);
+        AppendValidUtf8(decoded.text, bytes);
+        return decoded;
+    }
+    decoded.text = std::move(bytes);
     return decoded;
 }
 
