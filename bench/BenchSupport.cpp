@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -223,6 +224,22 @@ const std::string& AcctMgrPath()
 void ReportProgramPeak(benchmark::State& state, long peakKb)
 {
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+void TimeProgram(benchmark::State& state, const std::vector<std::string>& argv,
+                 const fs::path& input, const std::function<void()>& beforeEach)
+{
+    long peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        beforeEach();
+        state.ResumeTiming();
+        long runPeakKb = 0;
+        if (!RunProgram(argv, input, "/dev/null", runPeakKb))
+            throw std::runtime_error(argv[0] + " failed");
+        peakKb = std::max(peakKb, runPeakKb);
+    }
+    ReportProgramPeak(state, peakKb);
 }
 
 namespace {

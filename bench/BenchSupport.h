@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ bool RunCommand(const std::string& commandLine);
 bool RunProgram(const std::vector<std::string>& argv, const fs::path& input,
                 const fs::path& output, long& peakKb);
 
+// Runs a program once per iteration, `beforeEach` outside the timing (a
+// fresh database file, say), as RunProgram does; throws when it fails.
+// Reports the slowest of the iterations' peaks (ReportProgramPeak).
+void TimeProgram(benchmark::State& state, const std::vector<std::string>& argv,
+                 const fs::path& input, const std::function<void()>& beforeEach);
 // The command-line program acctmgr of this tree.
 const std::string& AcctMgrPath();
 

@@ -11,12 +11,18 @@ bool isBlank(char c)
     return IsEngineBlank(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
 
+size_t skipBlanks(std::string_view s, size_t i)
+{
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return i;
+}
+
 // Where the first token after blanks and comments starts; npos at the end.
 size_t firstToken(std::string_view s, size_t i)
 {
     for (;;) {
-        while (i < s.size() && isBlank(s[i]))
-            ++i;
+        i = skipBlanks(s, i);
         if (s.compare(i, 2, "--") == 0) {
             i = s.find('\n', i + 2);
             if (i == npos)
@@ -44,12 +50,10 @@ bool CompiledStatements::compiledAt(size_t start, std::string_view& piece,
                                     CppSQLite3Statement& compiled)
 {
     const std::string_view s(m_script);
-    const size_t first = firstToken(s, start);
+    const size_t from = skipBlanks(s, start);
+    const size_t first = firstToken(s, from);
     if (first == npos || s[first] == ';' || s[first] == '\0')
         return false;
-    size_t from = start;
-    while (isBlank(s[from]))
-        ++from;
     const char* tail = nullptr;
     CppSQLite3Statement statement =
         m_db.compileUtf8(m_script.c_str() + from, m_script.c_str() + m_script.size(), &tail);

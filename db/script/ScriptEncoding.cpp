@@ -3,7 +3,6 @@
 #include "Cp936.h"
 #include "Utf8.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -103,16 +102,7 @@ std::optional<ScriptEncoding> ScriptEncodingNamed(std::u16string_view name)
 Utf8Tally TallyUtf8(std::string_view bytes)
 {
     Utf8Tally tally;
-    for (size_t i = 0; i < bytes.size();) {
-        // Eight ASCII bytes at a time: most of a script is ASCII.
-        std::uint64_t word;
-        if (bytes.size() - i >= sizeof word) {
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += sizeof word;
-                continue;
-            }
-        }
+    for (size_t i = 0; (i = SkipAscii(bytes, i)) < bytes.size();) {
         const size_t len = utf8Length(bytes, i);
         if (len == 0) {
             ++tally.badBytes;
@@ -232,10 +222,7 @@ BadBytes badCp936(std::string_view text, std::u16string_view decoded)
 
 bool isAscii(std::string_view text)
 {
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    return SkipAscii(text, 0) == text.size();
 }
 
 std::u16string decode(std::string_view text, ScriptEncoding encoding, BadBytes& bad)
