@@ -23,18 +23,21 @@ size_t firstToken(std::string_view s, size_t i)
 {
     for (;;) {
         i = skipBlanks(s, i);
-        if (s.compare(i, 2, "--") == 0) {
+        if (i == s.size())
+            return npos;
+        const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+        if (s[i] == '-' && next == '-') {
             i = s.find('\n', i + 2);
             if (i == npos)
                 return npos;
             ++i;
-        } else if (s.compare(i, 2, "/*") == 0) {
+        } else if (s[i] == '/' && next == '*') {
             i = s.find("*/", i + 2);
             if (i == npos)
                 return npos;
             i += 2;
         } else {
-            return i < s.size() ? i : npos;
+            return i;
         }
     }
 }

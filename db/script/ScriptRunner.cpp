@@ -26,7 +26,6 @@ struct ReportText<char16_t> {
     static constexpr std::u16string_view kRolledBack = u"；未提交的事务已回滚";
     static constexpr std::u16string_view kStopEnd = u"。\r\n";
 
-    static void append(std::u16string& out, std::u16string_view text) { out += text; }
     static void appendMessage(std::u16string& out, const char16_t* message) { out += message; }
     static CppSQLite3Query run(CppSQLite3DB& db, const std::u16string& sql)
     {
@@ -53,7 +52,6 @@ struct ReportText<char> {
     static constexpr std::string_view kRolledBack = u8"；未提交的事务已回滚";
     static constexpr std::string_view kStopEnd = u8"。\r\n";
 
-    static void append(std::string& out, std::string_view text) { out += text; }
     static void appendMessage(std::string& out, const char16_t* message)
     {
         AppendUtf8(out, message);
@@ -129,12 +127,17 @@ private:
     bool rollBackAfterStop();
     void appendStopLine(size_t notRun, bool rolledBack);
     void appendRows();
+    void appendStatement();
     void appendSucceeded();
     void handOn();
 
     CppSQLite3DB& m_db;
     BasicScriptOutput<Char>& m_output;
     CppSQLite3Query m_query;  // reused by every query of the run
+    // The statement as run: the piece without the engine's blanks, with its
+    // ';' or not; as one text only where it runs by its text.
+    std::basic_string_view<Char> m_piece;
+    bool m_bSemicolon = false;
     std::basic_string<Char> m_statement;
     std::basic_string<Char> m_text;
     // Of the last statement run: a transaction was open before it, it failed.
@@ -164,9 +167,17 @@ void Runner<Char>::handOn()
 }
 
 template <class Char>
+void Runner<Char>::appendStatement()
+{
+    m_text += m_piece;
+    if (m_bSemicolon)
+        m_text += Char(';');
+}
+
+template <class Char>
 void Runner<Char>::appendSucceeded()
 {
-    Text::append(m_text, m_statement);
+    appendStatement();
     m_text += Text::kSucceeded;
 }
 
@@ -200,7 +211,14 @@ void Runner<Char>::runStatement(CppSQLite3Statement compiled)
     // Rows are shown whenever the engine says the statement returns
     // columns: a comment before a SELECT, WITH, VALUES, PRAGMA, EXPLAIN and
     // RETURNING are queries as much as a leading SELECT is.
-    m_query = compiled.isNull() ? Text::run(m_db, m_statement) : m_db.execCompiled(std::move(compiled));
+    if (compiled.isNull()) {
+        m_statement.assign(m_piece);
+        if (m_bSemicolon)
+            m_statement += Char(';');
+        m_query = Text::run(m_db, m_statement);
+    } else {
+        m_query = m_db.execCompiled(std::move(compiled));
+    }
     appendSucceeded();
     if (!m_query.isNull()) {
         appendRows();
@@ -215,15 +233,13 @@ bool Runner<Char>::run(Statements<Char>& statements)
     CppSQLite3Statement compiled;
     size_t number = 0;
     while (statements.next(piece, compiled)) {
-        m_statement.assign(TrimEngineBlanks(piece));
-        if (m_statement.empty())
+        m_piece = TrimEngineBlanks(piece);
+        if (m_piece.empty())
             continue;
         // Unfinished text at the end gets its ';' only where that finishes
         // it; otherwise it runs as it stands, so that the engine's own
         // message ("incomplete input", an open quote) names what is wrong.
-        if (statements.endedAtSemicolon() ||
-            AddsLastSemicolon(std::basic_string_view<Char>(m_statement)))
-            m_statement += Char(';');
+        m_bSemicolon = statements.endedAtSemicolon() || AddsLastSemicolon(m_piece);
         // A stop is heard between statements; the one running is interrupted.
         if (m_db.isInterrupted()) {
             compiled = CppSQLite3Statement();
@@ -238,7 +254,7 @@ bool Runner<Char>::run(Statements<Char>& statements)
             runStatement(std::move(compiled));
         } catch (const CppSQLite3Exception& e) {
             m_bFailed = true;
-            Text::append(m_text, m_statement);
+            appendStatement();
             m_text += Text::kFailed;
             Text::appendMessage(m_text, e.errorMessage());
             m_text += Text::kFailedEnd;
