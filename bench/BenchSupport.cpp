@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -21,9 +22,9 @@ namespace {
 
 class ScratchFolder {
 public:
-    ScratchFolder()
+    explicit ScratchFolder(const fs::path& base)
     {
-        std::string pattern = (fs::temp_directory_path() / "acctmgr-bench-XXXXXX").string();
+        std::string pattern = (base / "acctmgr-bench-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!mkdtemp(name.data()))
@@ -50,7 +51,14 @@ private:
 
 const fs::path& ScratchDir()
 {
-    static const ScratchFolder folder;
+    static const ScratchFolder folder(fs::temp_directory_path());
+    return folder.path();
+}
+
+const fs::path& RamDiskDir()
+{
+    static const ScratchFolder folder(fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                                    : fs::temp_directory_path());
     return folder.path();
 }
 
@@ -216,6 +224,22 @@ const std::string& AcctMgrPath()
 void ReportProgramPeak(benchmark::State& state, long peakKb)
 {
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+void TimeProgram(benchmark::State& state, const std::vector<std::string>& argv,
+                 const fs::path& input, const std::function<void()>& beforeEach)
+{
+    long peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        beforeEach();
+        state.ResumeTiming();
+        long runPeakKb = 0;
+        if (!RunProgram(argv, input, "/dev/null", runPeakKb))
+            throw std::runtime_error(argv[0] + " failed");
+        peakKb = std::max(peakKb, runPeakKb);
+    }
+    ReportProgramPeak(state, peakKb);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 
 // One folder for the whole run, removed when the program ends.
 const fs::path& ScratchDir();
+// The same on a RAM disk (/dev/shm), where no sync waits on the disk.
+const fs::path& RamDiskDir();
 
 // The whole file in one pre-sized read: part of the timed limits.
 std::string ReadFileBytes(const fs::path& file);
@@ -61,6 +64,11 @@ bool RunCommand(const std::string& commandLine);
 bool RunProgram(const std::vector<std::string>& argv, const fs::path& input,
                 const fs::path& output, long& peakKb);
 
+// Runs a program once per iteration, `beforeEach` outside the timing (a
+// fresh database file, say), as RunProgram does; throws when it fails.
+// Reports the slowest of the iterations' peaks (ReportProgramPeak).
+void TimeProgram(benchmark::State& state, const std::vector<std::string>& argv,
+                 const fs::path& input, const std::function<void()>& beforeEach);
 // The command-line program acctmgr of this tree.
 const std::string& AcctMgrPath();
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -193,24 +195,79 @@ void ProgramCase(benchmark::State& state, Kind kind, int rows, bool acctmgr)
     Guarded(state, [&] {
         const InsertScript& script = Script(kind, rows);
         const fs::path file = ScratchDir() / "inserts.db";
-        const fs::path output = "/dev/null";
         const std::vector<std::string> argv =
             acctmgr ? std::vector<std::string>{AcctMgrPath(), "run", "--db", file.string(), "--create", "-"}
                     : std::vector<std::string>{ShellPath(), file.string()};
-        long peakKb = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            fs::remove(file);
-            state.ResumeTiming();
-            long runPeakKb = 0;
-            if (!RunProgram(argv, script.file, output, runPeakKb))
-                throw std::runtime_error(argv[0] + " failed");
-            peakKb = std::max(peakKb, runPeakKb);
-        }
-        ReportProgramPeak(state, peakKb);
+        TimeProgram(state, argv, script.file, [&] { fs::remove(file); });
         CheckRows(file, kind, rows);
     });
 }
+
+// The command line's two ways in, side by side on a RAM disk, the script
+// in one transaction: as a file (loaded as the window loads it) and as
+// standard input; and as their limit bare_loop (BareLoop.cpp) on the same
+// file. Each iteration on a removed database file; output to /dev/null.
+// The restore point acctmgr saves before the first write goes to the RAM
+// disk too (XDG_STATE_HOME), so that no sync waits on the shared disk.
+enum class Way { File, StandardInput, BareLoop };
+
+// An environment variable set for the programs a case starts, and put back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+void RamDiskCase(benchmark::State& state, Kind kind, int rows, Way way)
+{
+    Guarded(state, [&] {
+        const InsertScript& script = Script(kind, rows);
+        const fs::path sql = RamDiskDir() / script.file.filename();
+        fs::copy_file(script.file, sql, fs::copy_options::overwrite_existing);
+        const fs::path file = RamDiskDir() / "paths.db";
+        const std::vector<std::string> argv =
+            way == Way::BareLoop ? std::vector<std::string>{ACCTMGR_BARE_LOOP, file.string(), sql.string()}
+                                 : std::vector<std::string>{AcctMgrPath(), "run", "--db", file.string(), "--create",
+                                                            way == Way::File ? sql.string() : "-"};
+        const fs::path input = way == Way::StandardInput ? sql : fs::path("/dev/null");
+        const ScopedEnv stateHome("XDG_STATE_HOME", (RamDiskDir() / "state").string());
+        TimeProgram(state, argv, input, [&] { fs::remove(file); });
+        CheckRows(file, kind, rows);
+    });
+}
+
+[[maybe_unused]] const bool kRegisteredPaths = [] {
+    const struct {
+        Kind kind;
+        const char* name;
+    } scripts[] = {{Kind::Small, "Runner/SmallInserts100k_RamDisk"}, {Kind::Bills, "Runner/Inserts100k_RamDisk"}};
+    for (const auto& script : scripts) {
+        const Kind kind = script.kind;
+        const std::string name = script.name;
+        AddCase(name + "_AcctmgrRunFile", 5, [=](benchmark::State& s) { RamDiskCase(s, kind, 100000, Way::File); });
+        AddCase(name + "_AcctmgrRunStdin", 5,
+                [=](benchmark::State& s) { RamDiskCase(s, kind, 100000, Way::StandardInput); });
+        AddCase(name + "_BareLoop", 5, [=](benchmark::State& s) { RamDiskCase(s, kind, 100000, Way::BareLoop); });
+    }
+    return true;
+}();
 
 [[maybe_unused]] const bool kRegistered = [] {
     const struct {

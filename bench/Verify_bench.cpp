@@ -188,17 +188,7 @@ void ProgramCase(benchmark::State& state, bool acctmgr)
             acctmgr ? std::vector<std::string>{AcctMgrPath(), "verify", "--db", file.string()}
                     : std::vector<std::string>{ShellPath(), file.string()};
         const fs::path input = acctmgr ? fs::path("/dev/null") : fs::path(ACCTMGR_VERIFY_AGGREGATE);
-        long peakKb = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            FreshCopy();
-            state.ResumeTiming();
-            long runPeakKb = 0;
-            if (!RunProgram(argv, input, "/dev/null", runPeakKb))
-                throw std::runtime_error(argv[0] + " failed");
-            peakKb = std::max(peakKb, runPeakKb);
-        }
-        ReportProgramPeak(state, peakKb);
+        TimeProgram(state, argv, input, FreshCopy);
         if (WrittenRows(file) != VerifiedRows())
             throw std::runtime_error("the two do not write the same rows");
     });

@@ -127,9 +127,15 @@ bool SayUnread(CliContext& c, const std::u16string& file, const UnreadBytes& unr
     return false;
 }
 
-// The script as UTF-8, the form the command line runs it in. `refuse`: a
+// The script as UTF-8, the form the command line runs it in, and how many
+// statements a run of it runs where the loading counted them. `refuse`: a
 // file with bytes that could not be read is not given without --encoding.
-std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file, bool refuse)
+struct Script {
+    std::string text;
+    std::optional<size_t> statements;
+};
+
+std::optional<Script> LoadScript(CliContext& c, const std::u16string& file, bool refuse)
 {
     const std::optional<ScriptEncoding> told = c.asked.encoding;
     if (file == u"-") {
@@ -139,9 +145,9 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file,
             return std::nullopt;
         }
         if (told) {
-            const DecodedScript decoded = DecodeScript(*text, told);
+            DecodedUtf8Script decoded = DecodeScriptUtf8(std::move(*text), told);
             SayUnread(c, u"标准输入", decoded.unread, *told, false);
-            return ToUtf8(decoded.text);
+            return Script{std::move(decoded.text), std::nullopt};
         }
         // Guessing what other bytes meant would run a different script.
         if (const size_t bad = FirstInvalidUtf8(*text); bad != std::string::npos) {
@@ -154,14 +160,14 @@ std::optional<std::string> LoadScript(CliContext& c, const std::u16string& file,
         // Editors on Windows often start UTF-8 with a mark; it is no SQL.
         if (text->compare(0, 3, "\xEF\xBB\xBF") == 0)
             text->erase(0, 3);
-        return text;
+        return Script{std::move(*text), std::nullopt};
     }
-    LoadedScript loaded = LoadScriptFile(file, told);
+    Utf8LoadedScript loaded = LoadScriptFileUtf8(file, told);
     switch (loaded.status) {
     case LoadStatus::Loaded:
         if (!SayUnread(c, file, loaded.unread, loaded.encoding, refuse && !told))
             return std::nullopt;
-        return ToUtf8(loaded.text);
+        return Script{std::move(loaded.text), loaded.statements};
     case LoadStatus::Missing:
         c.fail(kLoadMissingText, file);
         break;
@@ -207,15 +213,16 @@ bool SayDryRunChanges(CliContext& c, CppSQLite3DB& copy)
 int RunCommand(CliContext& c)
 {
     // The script first: a missing file must not create the database.
-    std::optional<std::string> script = LoadScript(c, c.asked.operands[0], true);
-    if (!script)
+    std::optional<Script> loaded = LoadScript(c, c.asked.operands[0], true);
+    if (!loaded)
         return kFailed;
+    const std::string& script = loaded->text;
     // Ctrl+C while the script was typed at a console: none of it runs.
     if (c.stopRequested())
         return kStopped;
     if (!c.openAccountSet())
         return kFailed;
-    if (script->empty() && !c.asked.dryRun)
+    if (script.empty() && !c.asked.dryRun)
         return kDone;
     // A dry run works on a copy; the set is only read, to copy and compare.
     CppSQLite3DB copy;
@@ -226,7 +233,8 @@ int RunCommand(CliContext& c)
     if (c.progress.shown)
         progress.emplace(c.err, ProgressLine::Clock::now(), c.progress.interval);
     Utf8Output output(c.out, progress ? &*progress : nullptr,
-                      progress ? CountStatements(*script) : 0, c.asked.bail);
+                      progress ? (loaded->statements ? *loaded->statements : CountStatements(script)) : 0,
+                      c.asked.bail);
     bool outputFailed = false;  // said by the caller, which sees the stream failed
     // One point a run, before its first statement that may write.
     bool pointTaken = false;
@@ -235,7 +243,7 @@ int RunCommand(CliContext& c)
             return;
         output.flush();  // the result so far, before the lines on standard error
         const int saved = SaveRestorePoint(
-            c, u"run", ScriptFirstLine(FromUtf8(std::string_view(*script).substr(0, kFirstLineBytes))),
+            c, u"run", ScriptFirstLine(FromUtf8(std::string_view(script).substr(0, kFirstLineBytes))),
             kRestorePointStoppedText);
         if (saved != kDone)
             throw NoRestorePoint{saved};
@@ -243,7 +251,7 @@ int RunCommand(CliContext& c)
     {
         const Watching watching(c, db);
         try {
-            RunScript(db, *script, output);
+            RunScript(db, script, output);
             output.flush();
         } catch (const OutputFailed&) {
             outputFailed = true;
@@ -272,13 +280,13 @@ int RunCommand(CliContext& c)
 
 int LoadCommand(CliContext& c)
 {
-    const std::optional<std::string> script = LoadScript(c, c.asked.operands[0], false);
+    const std::optional<Script> script = LoadScript(c, c.asked.operands[0], false);
     if (!script)
         return kFailed;
     // Standard input, taken as it stands, gets the editor's lines as a file does.
     if (c.asked.operands[0] == u"-")
-        c.out << ToUtf8(RewriteScriptLines(FromUtf8(*script)));
+        c.out << RewriteScriptLines(std::string_view(script->text));
     else
-        c.out << *script;
+        c.out << script->text;
     return kDone;
 }

@@ -645,6 +645,48 @@ CppSQLite3Query CppSQLite3DB::execStatementUtf8(const std::string& sql)
     return statement(sql.c_str(), sql.c_str() + std::strlen(sql.c_str()));
 }
 
+CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept
+    : m_pVM(std::exchange(other.m_pVM, nullptr))
+{
+}
+
+CppSQLite3Statement& CppSQLite3Statement::operator=(CppSQLite3Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_pVM);
+        m_pVM = std::exchange(other.m_pVM, nullptr);
+    }
+    return *this;
+}
+
+CppSQLite3Statement::~CppSQLite3Statement()
+{
+    sqlite3_finalize(m_pVM);
+}
+
+CppSQLite3Statement CppSQLite3DB::compileUtf8(const char* sql, const char* end, const char** tail)
+{
+    *tail = sql;
+    sqlite3_stmt* vm = nullptr;
+    if (!m_pDB || prepare(m_pDB, sql, end, &vm, tail) != SQLITE_OK) {
+        *tail = sql;
+        return CppSQLite3Statement();
+    }
+    return CppSQLite3Statement(vm);
+}
+
+CppSQLite3Query CppSQLite3DB::execCompiled(CppSQLite3Statement statement)
+{
+    checkDB();
+    sqlite3_stmt* vm = std::exchange(statement.m_pVM, nullptr);
+    if (!vm)
+        return CppSQLite3Query();
+    if (sqlite3_column_count(vm) > 0)
+        return firstRow(vm);
+    runToEnd(vm);
+    return CppSQLite3Query();
+}
+
 int CppSQLite3DB::execScalar(const char16_t* sql)
 {
     CppSQLite3Query query = execQuery(sql);

@@ -97,6 +97,26 @@ private:
     int m_nCols = 0;
 };
 
+// A statement compiled and not yet run, from compileUtf8: run by
+// execCompiled, else released when destroyed. Move-only.
+class CppSQLite3Statement {
+public:
+    CppSQLite3Statement() = default;
+    CppSQLite3Statement(CppSQLite3Statement&& other) noexcept;
+    CppSQLite3Statement& operator=(CppSQLite3Statement&& other) noexcept;
+    CppSQLite3Statement(const CppSQLite3Statement&) = delete;
+    CppSQLite3Statement& operator=(const CppSQLite3Statement&) = delete;
+    ~CppSQLite3Statement();
+
+    bool isNull() const { return m_pVM == nullptr; }
+
+private:
+    friend class CppSQLite3DB;
+    explicit CppSQLite3Statement(sqlite3_stmt* vm) : m_pVM(vm) {}
+
+    sqlite3_stmt* m_pVM = nullptr;
+};
+
 // One connection. Closed after construction; open exactly while it holds an
 // engine handle.
 class CppSQLite3DB {
@@ -145,6 +165,15 @@ public:
     // runs it and comes back as its result. Any other gives a null result.
     CppSQLite3Query execStatement(const char16_t* sql);
     CppSQLite3Query execStatementUtf8(const std::string& sql);
+    // The first statement of the UTF-8 text from `sql` to its NUL at `end`
+    // (the rest of a script), compiled in place, without a copy of the
+    // rest; `tail` is then where the text after it starts. A null statement,
+    // nothing thrown, where the engine compiles none (blanks or comments
+    // only, a fault, no database open): the caller decides what the
+    // statement was and asks execStatementUtf8 for the engine's words.
+    CppSQLite3Statement compileUtf8(const char* sql, const char* end, const char** tail);
+    // Runs a compiled statement as execStatement runs its text's first one.
+    CppSQLite3Query execCompiled(CppSQLite3Statement statement);
     // The first column of the first row as an integer.
     int execScalar(const char16_t* sql);
 

@@ -109,26 +109,26 @@ bool AppendUtf8WithoutSurrogates(std::string& out, std::u16string_view text)
     return appendUtf8<true>(out, text);
 }
 
+size_t SkipAscii(std::string_view bytes, size_t from)
+{
+    size_t i = from;
+    for (std::uint64_t word; bytes.size() - i >= sizeof word; i += sizeof word) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 namespace {
 
 // The first byte from `from` on that is not part of a well-formed sequence,
 // or npos.
 size_t firstInvalid(std::string_view bytes, size_t from)
 {
-    for (size_t i = from; i < bytes.size();) {
-        // Eight ASCII bytes at a time: most of what the engine returns.
-        std::uint64_t word;
-        if (bytes.size() - i >= sizeof word) {
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += sizeof word;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+    for (size_t i = from; (i = SkipAscii(bytes, i)) < bytes.size();) {
         char32_t c;
         const size_t len = decodeOne(bytes, i, c);
         if (len == 0)

@@ -15,6 +15,9 @@ bool AppendUtf8WithoutSurrogates(std::string& out, std::u16string_view text);
 // Bytes that should be UTF-8 onto the end of a buffer: every byte that is
 // not part of a well-formed sequence becomes U+FFFD, as in FromUtf8.
 void AppendValidUtf8(std::string& out, std::string_view bytes);
+// The offset of the first byte from `from` on that is not ASCII; the size
+// when all are. Eight bytes at a time: most SQL and most values are ASCII.
+size_t SkipAscii(std::string_view bytes, size_t from);
 // The offset of the first byte that is not part of a well-formed sequence;
 // npos when all of them are UTF-8.
 size_t FirstInvalidUtf8(std::string_view bytes);

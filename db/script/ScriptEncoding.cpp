@@ -102,7 +102,7 @@ std::optional<ScriptEncoding> ScriptEncodingNamed(std::u16string_view name)
 Utf8Tally TallyUtf8(std::string_view bytes)
 {
     Utf8Tally tally;
-    for (size_t i = 0; i < bytes.size();) {
+    for (size_t i = 0; (i = SkipAscii(bytes, i)) < bytes.size();) {
         const size_t len = utf8Length(bytes, i);
         if (len == 0) {
             ++tally.badBytes;
@@ -220,10 +220,18 @@ BadBytes badCp936(std::string_view text, std::u16string_view decoded)
     return bad;
 }
 
+bool isAscii(std::string_view text)
+{
+    return SkipAscii(text, 0) == text.size();
+}
+
 std::u16string decode(std::string_view text, ScriptEncoding encoding, BadBytes& bad)
 {
     switch (encoding) {
     case ScriptEncoding::Cp936: {
+        // ASCII is the same in code page 936: no converter needed.
+        if (isAscii(text))
+            return std::u16string(text.begin(), text.end());
         std::u16string out = DecodeCp936(text);
         if (hasReplacement(out))
             bad = badCp936(text, out);
@@ -269,38 +277,93 @@ void locate(std::string_view text, size_t offset, ScriptEncoding encoding, Unrea
 
 }  // namespace
 
-DecodedScript DecodeScript(std::string_view bytes, std::optional<ScriptEncoding> told)
+namespace {
+
+// The encoding and the mark's size. A file without a mark whose bytes are
+// not all UTF-8 is decoded as code page 936 to choose; that text is kept in
+// `cp936` for when it is chosen. `wellFormed`: the bytes were found to be
+// UTF-8 on the way (ASCII too).
+DetectedEncoding detect(std::string_view bytes, std::optional<ScriptEncoding> told,
+                        std::optional<std::u16string>& cp936, bool* wellFormed = nullptr)
+{
+    const DetectedEncoding mark = markOf(bytes);
+    if (told)
+        return {*told, mark.encoding == *told ? mark.markSize : 0};
+    if (mark.markSize > 0)
+        return mark;
+    const Utf8Tally utf8 = TallyUtf8(bytes);
+    if (utf8.badBytes == 0) {
+        if (wellFormed)
+            *wellFormed = true;
+        return {ChooseUnmarkedEncoding(utf8, true), 0};
+    }
+    BadBytes bad;
+    cp936 = decode(bytes, ScriptEncoding::Cp936, bad);
+    return {ChooseUnmarkedEncoding(utf8, bad.count == 0), 0};
+}
+
+void noteUnread(std::string_view text, ScriptEncoding encoding, const BadBytes& bad,
+                UnreadBytes& unread)
+{
+    if (bad.count == 0)
+        return;
+    unread.count = bad.count;
+    locate(text, bad.first, encoding, unread);
+}
+
+// The text in the encoding detected.
+DecodedScript decodeDetected(std::string_view bytes, const DetectedEncoding& detected,
+                             std::optional<std::u16string>& cp936)
 {
     DecodedScript decoded;
-    if (told) {
-        const DetectedEncoding mark = markOf(bytes);
-        decoded.detected = {*told, mark.encoding == *told ? mark.markSize : 0};
-    } else {
-        decoded.detected = markOf(bytes);
-        if (decoded.detected.markSize == 0) {
-            // The code page 936 text is made once: to choose, and as the
-            // result when chosen.
-            const Utf8Tally utf8 = TallyUtf8(bytes);
-            if (utf8.badBytes > 0) {
-                BadBytes bad;
-                std::u16string cp936 = decode(bytes, ScriptEncoding::Cp936, bad);
-                decoded.detected.encoding = ChooseUnmarkedEncoding(utf8, bad.count == 0);
-                if (decoded.detected.encoding == ScriptEncoding::Cp936) {
-                    decoded.text = std::move(cp936);
-                    return decoded;
-                }
-            } else {
-                decoded.detected.encoding = ChooseUnmarkedEncoding(utf8, true);
-            }
-        }
+    decoded.detected = detected;
+    // Code page 936 is chosen only where it reads every byte.
+    if (cp936 && detected.encoding == ScriptEncoding::Cp936) {
+        decoded.text = std::move(*cp936);
+        return decoded;
     }
-    const std::string_view text = bytes.substr(decoded.detected.markSize);
+    const std::string_view text = bytes.substr(detected.markSize);
     BadBytes bad;
-    decoded.text = decode(text, decoded.detected.encoding, bad);
-    if (bad.count > 0) {
-        decoded.unread.count = bad.count;
-        locate(text, bad.first, decoded.detected.encoding, decoded.unread);
+    decoded.text = decode(text, detected.encoding, bad);
+    noteUnread(text, detected.encoding, bad, decoded.unread);
+    return decoded;
+}
+
+}  // namespace
+
+DecodedScript DecodeScript(std::string_view bytes, std::optional<ScriptEncoding> told)
+{
+    std::optional<std::u16string> cp936;
+    const DetectedEncoding detected = detect(bytes, told, cp936);
+    return decodeDetected(bytes, detected, cp936);
+}
+
+DecodedUtf8Script DecodeScriptUtf8(std::string bytes, std::optional<ScriptEncoding> told)
+{
+    DecodedUtf8Script decoded;
+    std::optional<std::u16string> cp936;
+    bool wellFormed = false;
+    decoded.detected = detect(bytes, told, cp936, &wellFormed);
+    const ScriptEncoding encoding = decoded.detected.encoding;
+    const size_t markSize = decoded.detected.markSize;
+    const bool asBytes = encoding == ScriptEncoding::Utf8 ||
+                         (encoding == ScriptEncoding::Cp936 && !cp936 &&
+                          (wellFormed || isAscii(std::string_view(bytes).substr(markSize))));
+    if (!asBytes) {
+        DecodedScript wide = decodeDetected(bytes, decoded.detected, cp936);
+        bytes = std::string();
+        decoded.text = ToUtf8(wide.text);
+        decoded.unread = wide.unread;
+        return decoded;
     }
+    bytes.erase(0, markSize);
+    if (!wellFormed && FirstInvalidUtf8(bytes) != std::string::npos) {
+        noteUnread(bytes, encoding, badUtf8(bytes), decoded.unread);
+        decoded.text.reserve(bytes.size() + 16);
+        AppendValidUtf8(decoded.text, bytes);
+        return decoded;
+    }
+    decoded.text = std::move(bytes);
     return decoded;
 }
 

@@ -70,6 +70,18 @@ struct DecodedScript {
 DecodedScript DecodeScript(std::string_view bytes, std::optional<ScriptEncoding> told = std::nullopt);
 std::u16string DecodeScriptBytes(std::string_view bytes);
 
+// The same text in UTF-8, the command line's form. A UTF-8 file's bytes,
+// and an ASCII file's (ASCII reads the same in code page 936), stay as they
+// are, every byte that starts no character as U+FFFD's bytes: no trip
+// through UTF-16 and back. Other files go through DecodeScript.
+struct DecodedUtf8Script {
+    std::string text;
+    DetectedEncoding detected;
+    UnreadBytes unread;
+};
+DecodedUtf8Script DecodeScriptUtf8(std::string bytes,
+                                   std::optional<ScriptEncoding> told = std::nullopt);
+
 // "第 3 行第 12 个字节（0xE9）无法按 UTF-8 读取，已显示为 U+FFFD", and how many
 // there are when more than one; empty when none.
 std::u16string UnreadBytesText(const UnreadBytes& unread, ScriptEncoding encoding);

@@ -70,27 +70,52 @@ std::optional<std::string> readAll(const fs::path& file, std::u16string* reason 
     return bytes;
 }
 
+// The file's editor text in the form `Char`: UTF-16 as decoded, or UTF-8
+// (DecodeScriptUtf8).
+DecodedScript decodeAs(std::string bytes, std::optional<ScriptEncoding> told, char16_t)
+{
+    return DecodeScript(bytes, told);
+}
+
+DecodedUtf8Script decodeAs(std::string bytes, std::optional<ScriptEncoding> told, char)
+{
+    return DecodeScriptUtf8(std::move(bytes), told);
+}
+
+template <class Char>
+BasicLoadedScript<Char> loadScriptFile(const std::u16string& path, std::optional<ScriptEncoding> told)
+{
+    const fs::path file(path);
+    std::error_code ec;
+    BasicLoadedScript<Char> loaded;
+    if (fs::status(file, ec).type() == fs::file_type::not_found) {
+        loaded.status = LoadStatus::Missing;
+        return loaded;
+    }
+    std::optional<std::string> bytes = readAll(file, &loaded.reason);
+    if (!bytes)
+        return loaded;
+    // A large script is held three times over otherwise: bytes, decoded
+    // text and editor text.
+    auto decoded = decodeAs(std::move(*bytes), told, Char());
+    bytes.reset();
+    loaded.status = LoadStatus::Loaded;
+    loaded.text = RewriteScriptLines(std::basic_string_view<Char>(decoded.text), &loaded.statements);
+    loaded.encoding = decoded.detected.encoding;
+    loaded.unread = decoded.unread;
+    return loaded;
+}
+
 }  // namespace
 
 LoadedScript LoadScriptFile(const std::u16string& path, std::optional<ScriptEncoding> told)
 {
-    const fs::path file(path);
-    std::error_code ec;
-    if (fs::status(file, ec).type() == fs::file_type::not_found)
-        return {LoadStatus::Missing, {}, {}, {}, {}};
-    LoadedScript loaded;
-    std::optional<std::string> bytes = readAll(file, &loaded.reason);
-    if (!bytes)
-        return loaded;
-    DecodedScript decoded = DecodeScript(*bytes, told);
-    // A large script is held three times over otherwise: bytes, decoded
-    // text and editor text.
-    bytes.reset();
-    loaded.status = LoadStatus::Loaded;
-    loaded.text = RewriteScriptLines(decoded.text);
-    loaded.encoding = decoded.detected.encoding;
-    loaded.unread = decoded.unread;
-    return loaded;
+    return loadScriptFile<char16_t>(path, told);
+}
+
+Utf8LoadedScript LoadScriptFileUtf8(const std::u16string& path, std::optional<ScriptEncoding> told)
+{
+    return loadScriptFile<char>(path, told);
 }
 
 // --- Saving ----------------------------------------------------------------

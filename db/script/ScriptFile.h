@@ -19,20 +19,32 @@
 // its lines, and its last line keeps its indentation where that lies inside
 // a comment, a quoted text or name or a trigger. A line where no statement
 // ends stays as it is; an empty one is dropped unless it lies inside such
-// text.
-std::u16string RewriteScriptLines(std::u16string_view text);
+// text. With `statements`, how many a run of the editor text runs
+// (CountStatements of it), counted in the same scan.
+std::u16string RewriteScriptLines(std::u16string_view text, size_t* statements = nullptr);
+// The same on UTF-8 text: the UTF-8 form of the UTF-16 rewrite.
+std::string RewriteScriptLines(std::string_view text, size_t* statements = nullptr);
 
 enum class LoadStatus { Loaded, Missing, Unreadable };
-struct LoadedScript {
+template <class Char>
+struct BasicLoadedScript {
     LoadStatus status = LoadStatus::Unreadable;
-    std::u16string text;    // the editor text when Loaded
+    std::basic_string<Char> text;  // the editor text when Loaded
     std::u16string reason;  // why it is Unreadable: a folder, no permission, an I/O error
     ScriptEncoding encoding = ScriptEncoding::Cp936;  // how it was read
     UnreadBytes unread;     // the bytes shown as U+FFFD (UnreadBytesText)
+    size_t statements = 0;  // how many a run of the text runs (CountStatements)
 };
+using LoadedScript = BasicLoadedScript<char16_t>;
+using Utf8LoadedScript = BasicLoadedScript<char>;
 // With `told`, the file is read in that encoding, whatever its bytes.
 LoadedScript LoadScriptFile(const std::u16string& path,
                             std::optional<ScriptEncoding> told = std::nullopt);
+// The same editor text in UTF-8, the command line's form: a UTF-8 file's
+// lines, and an ASCII one's, are rewritten as the bytes stand, with no trip
+// through UTF-16.
+Utf8LoadedScript LoadScriptFileUtf8(const std::u16string& path,
+                                    std::optional<ScriptEncoding> told = std::nullopt);
 
 // --- Saving ----------------------------------------------------------------
 

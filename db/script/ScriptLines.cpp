@@ -1,5 +1,7 @@
 // The editor text of a loaded script: statements on lines of their own,
-// found by the runner's own scan over the whole text.
+// found by the runner's own scan over the whole text. The same rules on
+// UTF-16 (the window's) and on UTF-8 (the command line's): every character
+// that matters to them is ASCII, which no byte of a longer UTF-8 character is.
 #include "ScriptFile.h"
 
 #include "SqlText.h"
@@ -7,49 +9,77 @@
 
 namespace {
 
-const char16_t kLineEnd[] = u"\r\n";
+template <class Char>
+bool isBlank(Char c)
+{
+    return IsEngineBlank(static_cast<char16_t>(c));
+}
 
-std::u16string_view trimEnd(std::u16string_view text)
+template <class Char>
+std::basic_string_view<Char> trimEnd(std::basic_string_view<Char> text)
 {
     size_t end = text.size();
-    while (end > 0 && IsEngineBlank(text[end - 1]))
+    while (end > 0 && isBlank(text[end - 1]))
         --end;
     return text.substr(0, end);
 }
 
-std::u16string_view trimStart(std::u16string_view text)
+template <class Char>
+std::basic_string_view<Char> trimStart(std::basic_string_view<Char> text)
 {
     size_t begin = 0;
-    while (begin < text.size() && IsEngineBlank(text[begin]))
+    while (begin < text.size() && isBlank(text[begin]))
         ++begin;
     return text.substr(begin);
 }
 
+template <class Char>
+std::basic_string_view<Char> trimBoth(std::basic_string_view<Char> text)
+{
+    return trimStart(trimEnd(text));
+}
+
+template <class Char>
 class EditorText {
 public:
-    explicit EditorText(std::u16string_view text) : m_text(text), m_statements(text)
+    using View = std::basic_string_view<Char>;
+
+    explicit EditorText(View text) : m_text(text), m_statements(text)
     {
         m_out.reserve(text.size() + text.size() / 8);
     }
 
     // One line [begin, end) without its line end; the next starts at next.
     void line(size_t begin, size_t end, size_t next);
-    std::u16string take() { return std::move(m_out); }
+    // The statements a run of the text runs: each that ends at a ';', and
+    // the text after the last one unless it is blanks alone.
+    size_t statements() const { return m_nStatements + (m_begun ? 1 : 0); }
+    std::basic_string<Char> take() { return std::move(m_out); }
 
 private:
-    void put(std::u16string_view line)
+    void put(View line)
     {
         m_out += line;
-        m_out += kLineEnd;
+        m_out += Char('\r');
+        m_out += Char('\n');
+    }
+    void putStatement(View statement)
+    {
+        m_out += statement;
+        m_out += Char(';');
+        put(View());
+        ++m_nStatements;
     }
 
-    std::u16string_view m_text;
-    StatementScanner m_statements;
-    std::u16string m_out;
+    View m_text;
+    BasicStatementScanner<Char> m_statements;
+    std::basic_string<Char> m_out;
     bool m_begun = false;  // the statement under way has more than blanks
+    size_t m_nStatements = 0;
 };
 
-void EditorText::line(size_t begin, size_t end, size_t next)
+template <class Char>
+void EditorText<Char>::line(size_t begin, size_t end, size_t next)
 {
     // Begun on an earlier line, inside a comment, a quote or a trigger: the
     // blanks at the line's start are the statement's own text.
@@ -57,49 +87,60 @@ void EditorText::line(size_t begin, size_t end, size_t next)
     const bool inside = m_statements.insideText();
     size_t pieceStart = begin;
     size_t semicolon;
-    while ((semicolon = m_statements.scan(end)) != StatementScanner::npos) {
-        const std::u16string_view piece = m_text.substr(pieceStart, semicolon - pieceStart);
-        const std::u16string_view statement = pieceStart == begin && begun
-                                                  ? (inside ? trimEnd(piece) : TrimEngineBlanks(piece))
-                                                  : TrimEngineBlanks(piece);
+    while ((semicolon = m_statements.scan(end)) != BasicStatementScanner<Char>::npos) {
+        const View piece = m_text.substr(pieceStart, semicolon - pieceStart);
+        const View statement = pieceStart == begin && begun && inside ? trimEnd(piece) : trimBoth(piece);
         // A statement of blanks alone is no statement; the end of one begun
         // earlier keeps its ';' even where nothing precedes it on the line.
         if (!statement.empty() || (pieceStart == begin && begun))
-            put(std::u16string(statement) + u';');
+            putStatement(statement);
         m_begun = false;
         pieceStart = semicolon + 1;
     }
     m_statements.scan(next);  // the line end holds no ';'
-    const std::u16string_view rest = m_text.substr(pieceStart, end - pieceStart);
+    const View rest = m_text.substr(pieceStart, end - pieceStart);
     if (pieceStart == begin) {  // no statement ends on the line
         if (!rest.empty() || inside)
             put(rest);
-        m_begun = m_begun || !TrimEngineBlanks(rest).empty();
+        m_begun = m_begun || !trimBoth(rest).empty();
         return;
     }
     // The text after the line's last statement starts the next one.
-    const std::u16string_view start = trimStart(rest);
+    const View start = trimStart(rest);
     if (!start.empty()) {
         put(start);
         m_begun = true;
     }
 }
 
-}  // namespace
-
-std::u16string RewriteScriptLines(std::u16string_view text)
+template <class Char>
+std::basic_string<Char> rewrite(std::basic_string_view<Char> text, size_t* statements)
 {
-    EditorText editor(text);
+    EditorText<Char> editor(text);
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find(u'\n', start);
-        const size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
-        if (end == std::u16string_view::npos)
+        size_t end = text.find(Char('\n'), start);
+        const size_t next = end == std::basic_string_view<Char>::npos ? text.size() : end + 1;
+        if (end == std::basic_string_view<Char>::npos)
             end = text.size();  // the last line without its line end keeps any CR
-        else if (end > start && text[end - 1] == u'\r')
+        else if (end > start && text[end - 1] == Char('\r'))
             --end;
         editor.line(start, end, next);
         start = next;
     }
+    if (statements)
+        *statements = editor.statements();
     return editor.take();
+}
+
+}  // namespace
+
+std::u16string RewriteScriptLines(std::u16string_view text, size_t* statements)
+{
+    return rewrite(text, statements);
+}
+
+std::string RewriteScriptLines(std::string_view text, size_t* statements)
+{
+    return rewrite(text, statements);
 }

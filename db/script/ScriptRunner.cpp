@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "CompiledStatements.h"
 #include "SqlText.h"
 #include "StatementSplitter.h"
 #include "Utf8.h"
@@ -25,7 +26,6 @@ struct ReportText<char16_t> {
     static constexpr std::u16string_view kRolledBack = u"；未提交的事务已回滚";
     static constexpr std::u16string_view kStopEnd = u"。\r\n";
 
-    static void append(std::u16string& out, std::u16string_view text) { out += text; }
     static void appendMessage(std::u16string& out, const char16_t* message) { out += message; }
     static CppSQLite3Query run(CppSQLite3DB& db, const std::u16string& sql)
     {
@@ -52,7 +52,6 @@ struct ReportText<char> {
     static constexpr std::string_view kRolledBack = u8"；未提交的事务已回滚";
     static constexpr std::string_view kStopEnd = u8"。\r\n";
 
-    static void append(std::string& out, std::string_view text) { out += text; }
     static void appendMessage(std::string& out, const char16_t* message)
     {
         AppendUtf8(out, message);
@@ -69,6 +68,39 @@ struct ReportText<char> {
     {
         AppendValidUtf8(out, q.fieldValueUtf8(col));
     }
+};
+
+// Where the statements end, for each form of the text: the splitter's
+// scan on UTF-16 (the window's text, which the engine would convert whole
+// for every statement), each statement compiled in place on UTF-8.
+template <class Char>
+class Statements;
+
+template <>
+class Statements<char16_t> {
+public:
+    Statements(CppSQLite3DB&, std::u16string_view script) : m_splitter(script) {}
+    bool next(std::u16string_view& piece, CppSQLite3Statement&) { return m_splitter.next(piece); }
+    bool endedAtSemicolon() const { return m_splitter.endedAtSemicolon(); }
+    StatementSplitter& rest() { return m_splitter; }
+
+private:
+    StatementSplitter m_splitter;
+};
+
+template <>
+class Statements<char> {
+public:
+    Statements(CppSQLite3DB& db, const std::string& script) : m_compiled(db, script) {}
+    bool next(std::string_view& piece, CppSQLite3Statement& compiled)
+    {
+        return m_compiled.next(piece, compiled);
+    }
+    bool endedAtSemicolon() const { return m_compiled.endedAtSemicolon(); }
+    Utf8StatementSplitter rest() const { return Utf8StatementSplitter(m_compiled.rest()); }
+
+private:
+    CompiledStatements m_compiled;
 };
 
 // Rows are handed on once this much text is waiting, so that a large
@@ -88,19 +120,24 @@ public:
     }
 
     // True when the run was stopped (CppSQLite3DB::interrupt).
-    bool run(std::basic_string_view<Char> script);
+    bool run(Statements<Char>& statements);
 
 private:
-    void runStatement();
+    void runStatement(CppSQLite3Statement compiled);
     bool rollBackAfterStop();
     void appendStopLine(size_t notRun, bool rolledBack);
     void appendRows();
+    void appendStatement();
     void appendSucceeded();
     void handOn();
 
     CppSQLite3DB& m_db;
     BasicScriptOutput<Char>& m_output;
     CppSQLite3Query m_query;  // reused by every query of the run
+    // The statement as run: the piece without the engine's blanks, with its
+    // ';' or not; as one text only where it runs by its text.
+    std::basic_string_view<Char> m_piece;
+    bool m_bSemicolon = false;
     std::basic_string<Char> m_statement;
     std::basic_string<Char> m_text;
     // Of the last statement run: a transaction was open before it, it failed.
@@ -110,7 +147,7 @@ private:
 
 // The statements the splitter has still to give, the empty ones skipped.
 template <class Char>
-size_t countRest(BasicStatementSplitter<Char>& statements)
+size_t countRest(BasicStatementSplitter<Char> statements)
 {
     std::basic_string_view<Char> piece;
     size_t count = 0;
@@ -130,9 +167,17 @@ void Runner<Char>::handOn()
 }
 
 template <class Char>
+void Runner<Char>::appendStatement()
+{
+    m_text += m_piece;
+    if (m_bSemicolon)
+        m_text += Char(';');
+}
+
+template <class Char>
 void Runner<Char>::appendSucceeded()
 {
-    Text::append(m_text, m_statement);
+    appendStatement();
     m_text += Text::kSucceeded;
 }
 
@@ -161,12 +206,19 @@ void Runner<Char>::appendRows()
 }
 
 template <class Char>
-void Runner<Char>::runStatement()
+void Runner<Char>::runStatement(CppSQLite3Statement compiled)
 {
     // Rows are shown whenever the engine says the statement returns
     // columns: a comment before a SELECT, WITH, VALUES, PRAGMA, EXPLAIN and
     // RETURNING are queries as much as a leading SELECT is.
-    m_query = Text::run(m_db, m_statement);
+    if (compiled.isNull()) {
+        m_statement.assign(m_piece);
+        if (m_bSemicolon)
+            m_statement += Char(';');
+        m_query = Text::run(m_db, m_statement);
+    } else {
+        m_query = m_db.execCompiled(std::move(compiled));
+    }
     appendSucceeded();
     if (!m_query.isNull()) {
         appendRows();
@@ -175,24 +227,23 @@ void Runner<Char>::runStatement()
 }
 
 template <class Char>
-bool Runner<Char>::run(std::basic_string_view<Char> script)
+bool Runner<Char>::run(Statements<Char>& statements)
 {
-    BasicStatementSplitter<Char> statements(script);
     std::basic_string_view<Char> piece;
+    CppSQLite3Statement compiled;
     size_t number = 0;
-    while (statements.next(piece)) {
-        m_statement.assign(TrimEngineBlanks(piece));
-        if (m_statement.empty())
+    while (statements.next(piece, compiled)) {
+        m_piece = TrimEngineBlanks(piece);
+        if (m_piece.empty())
             continue;
         // Unfinished text at the end gets its ';' only where that finishes
         // it; otherwise it runs as it stands, so that the engine's own
         // message ("incomplete input", an open quote) names what is wrong.
-        if (statements.endedAtSemicolon() ||
-            AddsLastSemicolon(std::basic_string_view<Char>(m_statement)))
-            m_statement += Char(';');
+        m_bSemicolon = statements.endedAtSemicolon() || AddsLastSemicolon(m_piece);
         // A stop is heard between statements; the one running is interrupted.
         if (m_db.isInterrupted()) {
-            appendStopLine(1 + countRest(statements), rollBackAfterStop());
+            compiled = CppSQLite3Statement();
+            appendStopLine(1 + countRest(statements.rest()), rollBackAfterStop());
             handOn();
             return true;
         }
@@ -200,17 +251,17 @@ bool Runner<Char>::run(std::basic_string_view<Char> script)
         m_bInTransactionBefore = m_db.inTransaction();
         m_bFailed = false;
         try {
-            runStatement();
+            runStatement(std::move(compiled));
         } catch (const CppSQLite3Exception& e) {
             m_bFailed = true;
-            Text::append(m_text, m_statement);
+            appendStatement();
             m_text += Text::kFailed;
             Text::appendMessage(m_text, e.errorMessage());
             m_text += Text::kFailedEnd;
         }
         handOn();
         if (m_bFailed && !m_output.goOnAfterFailure()) {
-            appendStopLine(countRest(statements), rollBackAfterStop());
+            appendStopLine(countRest(statements.rest()), rollBackAfterStop());
             handOn();
             return true;
         }
@@ -276,10 +327,12 @@ size_t CountStatements(std::string_view script)
 
 bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output)
 {
-    return Runner<char16_t>(db, output).run(script);
+    Statements<char16_t> statements(db, script);
+    return Runner<char16_t>(db, output).run(statements);
 }
 
-bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output)
+bool RunScript(CppSQLite3DB& db, const std::string& script, Utf8ScriptOutput& output)
 {
-    return Runner<char>(db, output).run(script);
+    Statements<char> statements(db, script);
+    return Runner<char>(db, output).run(statements);
 }

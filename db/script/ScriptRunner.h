@@ -47,9 +47,10 @@ using Utf8ScriptOutput = BasicScriptOutput<char>;
 bool RunScript(CppSQLite3DB& db, std::u16string_view script, ScriptOutput& output);
 // The same run on a UTF-8 script (it must be UTF-8: see ValidUtf8), UTF-8
 // throughout: the statements go to the engine and the rows come from it as
-// it keeps them, without a conversion (the command line's). Bytes in the
+// it keeps them, without a conversion (the command line's), each compiled
+// where it stands in the script (CompiledStatements). Bytes in the
 // database that are not UTF-8 come out as U+FFFD.
-bool RunScript(CppSQLite3DB& db, std::string_view script, Utf8ScriptOutput& output);
+bool RunScript(CppSQLite3DB& db, const std::string& script, Utf8ScriptOutput& output);
 
 // How many statements a run of the script runs (the empty ones are skipped).
 size_t CountStatements(std::u16string_view script);

@@ -77,11 +77,6 @@ std::u16string TrimSpace(std::u16string_view text)
     return std::u16string(TrimSpaceView(text));
 }
 
-bool IsEngineBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
-}
-
 namespace {
 
 template <class Char>

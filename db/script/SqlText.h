@@ -15,8 +15,12 @@ std::string_view TrimSpaceView(std::string_view utf8);
 
 // The engine's own white space: space, tab, LF, FF and CR. Every other
 // blank (U+3000, NBSP, '\v', ...) is a name character to it, so the runner
-// and the loader trim only these at a statement's ends.
-bool IsEngineBlank(char16_t c);
+// and the loader trim only these at a statement's ends. Inline: the loader
+// and the runner ask it of nearly every character.
+inline bool IsEngineBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
 std::u16string_view TrimEngineBlanks(std::u16string_view text);
 std::string_view TrimEngineBlanks(std::string_view utf8);
 

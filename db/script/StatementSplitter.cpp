@@ -40,11 +40,20 @@ bool isWordChar(unsigned c)
     return c >= 0x80 || kAsciiWordChars[c];
 }
 
-// What can change the state of a statement in which words no longer count.
+// What can change the state of a statement in which words no longer count:
+// a table, as this too runs on nearly every character.
+constexpr std::array<bool, 128> mayMatterChars()
+{
+    std::array<bool, 128> table{};
+    for (const char c : {';', '-', '/', '\'', '"', '`', '[', '\0'})
+        table[static_cast<size_t>(c)] = true;
+    return table;
+}
+constexpr std::array<bool, 128> kMayMatterChars = mayMatterChars();
+
 bool mayMatter(unsigned c)
 {
-    return c == ';' || c == '-' || c == '/' || c == '\'' || c == '"' || c == '`' || c == '[' ||
-           c == 0;
+    return c < 0x80 && kMayMatterChars[c];
 }
 
 bool isQuote(unsigned c)

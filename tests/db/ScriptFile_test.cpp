@@ -2,6 +2,8 @@
 // the editor's text appended to a file in code page 936.
 #include "Cp936.h"
 #include "ScriptFile.h"
+#include "ScriptRunner.h"
+#include "Utf8.h"
 
 #include "FileSizeLimit.h"
 #include "TempDir.h"
@@ -401,6 +403,51 @@ TEST(LoadScriptFile, BadBytesBecomeReplacementCharactersAndTheRestLoads)
     const LoadedScript loaded = LoadScriptFile(file.u16string());
     EXPECT_EQ(loaded.status, LoadStatus::Loaded);
     EXPECT_EQ(loaded.text, u"select '\uFFFD';\r\n\uFFFD;\r\nselect 2\uFFFD\r\n");
+}
+
+// The command line loads in UTF-8, a UTF-8 or ASCII file as its bytes:
+// the same text, encoding and unread bytes as the window's load, and the
+// count of the statements its run runs.
+TEST(LoadScriptFile, TheUtf8LoadIsTheSameLoadInUtf8)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<ScriptEncoding> told;
+    } cases[] = {
+        {"ASCII", "select 1;select 2; -- tail\r\n\r\n  insert into t\r\nvalues(1)", std::nullopt},
+        {"ASCII told as GBK", "select 1;\n;select 2", ScriptEncoding::Cp936},
+        {"UTF-8", "select '\xE5\xBC\xA0\xE4\xB8\x89';select 2;\n", std::nullopt},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "select 1; -- \xE5\xBC\xA0", std::nullopt},
+        {"UTF-8 with a stray byte", "-- \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE9\xE5\xBC\xA0\xE4\xB8\x89\n"
+                                    "select '\xE5\xBC\xA0\xE4\xB8\x89';\n", std::nullopt},
+        {"valid in neither", "select '\xD5\xC5';\r\nselect '\xFF';", std::nullopt},
+        {"GBK", "update t set name='" + kChinese936 + "';select * from t;\r\n", std::nullopt},
+        {"GBK told as UTF-8", "select '" + kChinese936 + "';", ScriptEncoding::Utf8},
+        {"UTF-16LE", std::string("\xFF\xFE" "a\0;\0\x2D\x4E;\0\n\0b\0", 14), std::nullopt},
+        {"UTF-16BE cut off", std::string("\xFE\xFF" "\0a\0;\x4E", 7), std::nullopt},
+        {"a trigger over lines", "create trigger g after insert on t begin\n  select 1;\nend;\nselect 2",
+         std::nullopt},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir.file("s.sql");
+        WriteBytes(file, c.bytes);
+        const LoadedScript wide = LoadScriptFile(file.u16string(), c.told);
+        const Utf8LoadedScript narrow = LoadScriptFileUtf8(file.u16string(), c.told);
+        EXPECT_EQ(narrow.status, LoadStatus::Loaded);
+        EXPECT_EQ(narrow.text, ToUtf8(wide.text));
+        EXPECT_EQ(narrow.encoding, wide.encoding);
+        EXPECT_EQ(narrow.unread.count, wide.unread.count);
+        EXPECT_EQ(narrow.unread.line, wide.unread.line);
+        EXPECT_EQ(narrow.unread.column, wide.unread.column);
+        EXPECT_EQ(narrow.unread.value, wide.unread.value);
+        EXPECT_EQ(narrow.statements, CountStatements(std::u16string_view(wide.text)));
+        EXPECT_EQ(wide.statements, narrow.statements);
+    }
+    EXPECT_EQ(LoadScriptFileUtf8(dir.file("none.sql").u16string()).status, LoadStatus::Missing);
+    EXPECT_EQ(LoadScriptFileUtf8(dir.path().u16string()).status, LoadStatus::Unreadable);
 }
 
 TEST(LoadScriptFile, ChineseFileName)

@@ -149,13 +149,22 @@ TEST_F(RunScriptTest, TheUtf8ReportIsTheSameText)
         db.execDML(u"create table v(a, b, c); insert into v values('中文 ；', 1.5, null), "
                    u"(-9223372036854775808, x'41', 'a\U0001F600b'), (1e300, '', 0.1);");
     };
-    for (const char16_t* script :
-         {u"select * from v; select 名 from v; select a as 名称, b, c from v", u"select 1",
-          u"selectx 1", u"delete from v where a = 1; select count(*) from v",
-          u"-- 注\r\nvalues('中', 1); pragma table_info(v); insert into v values('乙', 2, 3) returning a",
-          u"\u3000 Select 1 \u00A0;\r\n-- 注\r\nselect 2 ;\u3000\u2029",
-          u"create trigger tr after delete on v begin select 1; end; delete from v;"
-          u"insert into v values('x;y', 1, 2) -- 备注;\r\n; select 'open"}) {
+    // The UTF-8 run takes a statement's end from the engine's compile where
+    // the engine reads the text as the splitter does: around empty
+    // statements, comments before a ';', the text's end and a NUL too.
+    const std::u16string nul(u"select 1;\0select 2;", 19);
+    for (const std::u16string& script : std::vector<std::u16string>{
+             u"select * from v; select 名 from v; select a as 名称, b, c from v", u"select 1",
+             u"selectx 1", u"delete from v where a = 1; select count(*) from v",
+             u"-- 注\r\nvalues('中', 1); pragma table_info(v); insert into v values('乙', 2, 3) returning a",
+             u"\u3000 Select 1 \u00A0;\r\n-- 注\r\nselect 2 ;\u3000\u2029",
+             u"create trigger tr after delete on v begin select 1; end; delete from v;"
+             u"insert into v values('x;y', 1, 2) -- 备注;\r\n; select 'open",
+             u"; ;select 1;;  -- 注;\r\n; /* 注 */ ; select 2 ;",
+             u"/* 注 */ select 1; -- 注\r\nselect 2;",
+             u"select 1;", u"select 1 -- 尾;", u"select 1; /* 尾;",
+             u"create table w(x); insert into w values(1); select x from w; drop table w;",
+             u"select 1; select x from nosuch; select 2;\r\n", nul, nul + u"\r\n"}) {
         SCOPED_TRACE(ToUtf8(script));
         fresh();
         const std::u16string whole = RunScriptText(db, script);

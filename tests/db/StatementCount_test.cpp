@@ -57,7 +57,7 @@ TEST(CountStatements, IsTheLastNumberTheRunnerReportsInBothEncodings)
         RunScript(wide, std::u16string_view(script), utf16);
         Numbers<char> utf8;
         const std::string text = ToUtf8(script);
-        RunScript(narrow, std::string_view(text), utf8);
+        RunScript(narrow, text, utf8);
 
         const size_t total = CountStatements(std::u16string_view(script));
         EXPECT_EQ(CountStatements(std::string_view(text)), total);

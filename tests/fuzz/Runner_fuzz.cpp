@@ -1,6 +1,8 @@
 // The script runner on any text: the statement splitter against the plain
-// split at every ';', then RunScript on a small in-memory database. The first byte chooses how the rest becomes text
+// split at every ';', the ends the engine's compile in place gives against
+// the splitter's, then RunScript on a small in-memory database. The first byte chooses how the rest becomes text
 // (UTF-8, or raw UTF-16 code units with lone surrogates and NULs).
+#include "CompiledStatements.h"
 #include "FuzzCheck.h"
 #include "FuzzSqlite.h"
 #include "ScriptRunner.h"
@@ -164,6 +166,23 @@ void CheckTraced(const std::vector<std::u16string>& statements,
     }
 }
 
+// The pieces of a UTF-8 script with their ends from the engine's compile
+// where it compiles (on the tables as they stand), the splitter's elsewhere:
+// the same pieces as the splitter's alone, each ending as it says.
+void CheckCompiledEnds(CppSQLite3DB& db, const std::string& script)
+{
+    std::vector<std::pair<std::string, bool>> split, compiled;
+    Utf8StatementSplitter splitter(script);
+    std::string_view piece;
+    while (splitter.next(piece))
+        split.emplace_back(piece, splitter.endedAtSemicolon());
+    CompiledStatements statements(db, script);
+    CppSQLite3Statement statement;
+    while (statements.next(piece, statement))
+        compiled.emplace_back(piece, statements.endedAtSemicolon());
+    FUZZ_CHECK(compiled == split);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -211,5 +230,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> traced = fuzz::TracedStatements();
     CheckReport(statements, report);
     CheckTraced(statements, traced);
+
+    // The command line's runner on the same statements in UTF-8, and on the
+    // bytes as they come.
+    CppSQLite3DB narrow;
+    narrow.open(u":memory:");
+    narrow.execDML(kTables);
+    if (size > 0)
+        CheckCompiledEnds(narrow, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    if (ValidUtf16(script)) {
+        const std::string utf8 = ToUtf8(script);
+        CheckCompiledEnds(narrow, utf8);
+        struct WholeText : Utf8ScriptOutput {
+            void write(std::string_view text) override { m_text += text; }
+            std::string m_text;
+        } whole;
+        fuzz::ResetBudget();
+        RunScript(narrow, utf8, whole);
+        CheckReport(statements, FromUtf8(whole.m_text));
+    }
     return 0;
 }

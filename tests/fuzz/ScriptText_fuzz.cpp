@@ -4,8 +4,10 @@
 #include "Cp936.h"
 #include "FuzzCheck.h"
 #include "ScriptFile.h"
+#include "ScriptRunner.h"
 #include "SqlText.h"
 #include "StatementSplitter.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -111,6 +113,23 @@ std::vector<std::u16string> Statements(const std::u16string& text)
     return statements;
 }
 
+// The command line's load, UTF-8 from the bytes without UTF-16 where it
+// can: the same text, encoding and unread bytes as the window's load in
+// UTF-8, and the statement count of the text it gives.
+void CheckUtf8Load(std::string_view bytes, const std::u16string& editor)
+{
+    const DecodedScript wide = DecodeScript(bytes);
+    const DecodedUtf8Script narrow = DecodeScriptUtf8(std::string(bytes));
+    FUZZ_CHECK(narrow.text == ToUtf8(wide.text));
+    FUZZ_CHECK(narrow.detected.encoding == wide.detected.encoding);
+    FUZZ_CHECK(narrow.detected.markSize == wide.detected.markSize);
+    FUZZ_CHECK(narrow.unread.count == wide.unread.count && narrow.unread.line == wide.unread.line &&
+               narrow.unread.column == wide.unread.column && narrow.unread.value == wide.unread.value);
+    size_t statements = 0;
+    FUZZ_CHECK(RewriteScriptLines(std::string_view(narrow.text), &statements) == ToUtf8(editor));
+    FUZZ_CHECK(statements == CountStatements(std::u16string_view(editor)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -126,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(Statements(text) == Statements(editor));
     // The editor's text is already in its own form.
     FUZZ_CHECK(RewriteScriptLines(editor) == editor);
+    CheckUtf8Load(bytes, editor);
     // Saved in each encoding and loaded again, it comes back as it was, with
     // the trailer's two line ends (dropped unless the text ends inside a
     // comment or quote). A lone CR is saved as a line break, so that text
