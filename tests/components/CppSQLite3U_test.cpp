@@ -201,6 +201,7 @@ public:
     ~OtherConnection() { sqlite3_close(m_db); }
     int rc() const { return m_rc; }
     void release() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
 private:
     sqlite3* m_db = nullptr;
@@ -624,4 +625,26 @@ TEST(WrapperJournal, AnotherModeAReadOnlyConnectionOrAnOpenTransactionAreLeftAlo
     }
     EXPECT_EQ(FreshJournalMode(dir.file("data.zep")), "wal");
     EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 1);
+}
+
+// Closing while the host product holds the write lock: the engine cannot
+// remove the kept journal then, and nothing waits or fails; the host
+// product's own commit (in the default mode) removes it, and every row of
+// both stays.
+TEST(WrapperJournal, ClosingWhileAnotherWriterHoldsTheLockLosesNothing)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    db.open(U16(dir.file("data.zep")).c_str());
+    ASSERT_TRUE(db.keepJournalWhileOpen());
+    db.execDML(u"INSERT INTO t VALUES(1)");
+    OtherConnection host(dir.file("data.zep"), "BEGIN IMMEDIATE");
+    ASSERT_EQ(host.rc(), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    db.close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    host.exec("INSERT INTO t VALUES(2); COMMIT");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 2);
 }
