@@ -68,6 +68,19 @@ std::string JournalMode(sqlite3* db, const char* pragma) noexcept
     return mode;
 }
 
+// Where the system cannot delete an open file (Windows), the engine holds a
+// kept journal open between transactions too; another program's connection
+// in the default mode (the host product's) then cannot remove its own
+// journal at commit, and its commit fails ("disk I/O error"). Elsewhere the
+// engine closes the journal whenever it holds no lock.
+bool JournalClosedWhenIdle(sqlite3* db) noexcept
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return (file->pMethods->xDeviceCharacteristics(file) & SQLITE_IOCAP_UNDELETABLE_WHEN_OPEN) == 0;
+}
+
 // With URI file names on, a picked file named "file:..." must still be a
 // plain file: a relative path is prefixed with "./", which names the same file.
 std::string plainFileName(std::string name)
@@ -451,7 +464,7 @@ bool CppSQLite3DB::keepJournalWhileOpen()
     if (m_bJournalKept)
         return true;
     // The engine changes the mode only between transactions.
-    if (inTransaction() || sqlite3_db_readonly(m_pDB, "main") != 0 ||
+    if (inTransaction() || sqlite3_db_readonly(m_pDB, "main") != 0 || !JournalClosedWhenIdle(m_pDB) ||
         JournalMode(m_pDB, "PRAGMA journal_mode") != kDeleteJournal)
         return false;
     m_bJournalKept = JournalMode(m_pDB, "PRAGMA journal_mode=TRUNCATE") == kKeptJournal;

@@ -188,8 +188,10 @@ public:
     // creates nor removes a file. Closing (close(), opening another,
     // takeOver(), the destructor) first puts DELETE back, which removes the
     // journal, so that nothing is left beside the file. A file in another
-    // mode (WAL), a transaction open, a read-only connection: left as they
-    // are. Returns whether the journal is kept.
+    // mode (WAL), a transaction open, a read-only connection, and a system
+    // that cannot delete an open file (Windows: there another program's
+    // commit could not remove its own journal): left as they are. Returns
+    // whether the journal is kept.
     bool keepJournalWhileOpen();
 
 private:

@@ -521,6 +521,14 @@ TEST_F(WrapperTest, AQueryOutlivingCloseIsStillReleasedSafely)
 
 namespace {
 
+// Whether the system lets the engine keep a journal between transactions:
+// not Windows, where an open file cannot be deleted.
+#ifdef _WIN32
+constexpr bool kJournalKept = false;
+#else
+constexpr bool kJournalKept = true;
+#endif
+
 // The journal mode as a new connection of the engine's own sees the file.
 std::string FreshJournalMode(const std::filesystem::path& file)
 {
@@ -581,15 +589,18 @@ TEST(WrapperJournal, KeptWhileOpenAndGoneAfterEveryWayOfClosing)
         MakeDatabase(dir.file("other.zep"), "CREATE TABLE o(x);");
         auto db = std::make_unique<CppSQLite3DB>();
         db->open(U16(dir.file("data.zep")).c_str());
-        ASSERT_TRUE(db->keepJournalWhileOpen());
-        EXPECT_TRUE(db->keepJournalWhileOpen());  // asked again: the same
+        ASSERT_EQ(db->keepJournalWhileOpen(), kJournalKept);
+        EXPECT_EQ(db->keepJournalWhileOpen(), kJournalKept);  // asked again: the same
         // Each statement commits by itself, as before: another connection
         // sees every row at once.
         for (int i = 1; i <= 3; ++i) {
             db->execDML((u"INSERT INTO t VALUES(" + std::u16string(1, char16_t(u'0' + i)) + u")").c_str());
             EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), i);
         }
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.zep", "data.zep-journal", "other.zep"}));
+        const std::vector<std::string> whileOpen =
+            kJournalKept ? std::vector<std::string>{"data.zep", "data.zep-journal", "other.zep"}
+                         : std::vector<std::string>{"data.zep", "other.zep"};
+        EXPECT_EQ(dir.names(), whileOpen);
         w.end(db, dir.file("other.zep"));
         if (db && db->isOpen())
             db->close();  // the other file's connection: nothing kept there
@@ -620,7 +631,7 @@ TEST(WrapperJournal, AnotherModeAReadOnlyConnectionOrAnOpenTransactionAreLeftAlo
         EXPECT_FALSE(db.keepJournalWhileOpen());
         db.execDML(u"COMMIT");
         // A statement of its own that chose WAL is not undone at close.
-        ASSERT_TRUE(db.keepJournalWhileOpen());
+        EXPECT_EQ(db.keepJournalWhileOpen(), kJournalKept);
         db.execDML(u"PRAGMA journal_mode=WAL");
     }
     EXPECT_EQ(FreshJournalMode(dir.file("data.zep")), "wal");
@@ -637,7 +648,7 @@ TEST(WrapperJournal, ClosingWhileAnotherWriterHoldsTheLockLosesNothing)
     MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
     CppSQLite3DB db;
     db.open(U16(dir.file("data.zep")).c_str());
-    ASSERT_TRUE(db.keepJournalWhileOpen());
+    EXPECT_EQ(db.keepJournalWhileOpen(), kJournalKept);
     db.execDML(u"INSERT INTO t VALUES(1)");
     OtherConnection host(dir.file("data.zep"), "BEGIN IMMEDIATE");
     ASSERT_EQ(host.rc(), SQLITE_OK);
@@ -647,4 +658,24 @@ TEST(WrapperJournal, ClosingWhileAnotherWriterHoldsTheLockLosesNothing)
     host.exec("INSERT INTO t VALUES(2); COMMIT");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
     EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 2);
+}
+
+// The host product's connection, in the default mode, commits as before
+// while the tool's connection has the set open: on Windows a journal held
+// open between transactions would make its commit fail ("disk I/O error").
+TEST(WrapperJournal, AnotherConnectionCommitsWhileTheSetIsOpen)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    db.open(U16(dir.file("data.zep")).c_str());
+    db.keepJournalWhileOpen();
+    db.execDML(u"INSERT INTO t VALUES(1)");
+    OtherConnection host(dir.file("data.zep"), "INSERT INTO t VALUES(2)");
+    EXPECT_EQ(host.rc(), SQLITE_OK);
+    db.execDML(u"INSERT INTO t VALUES(3)");
+    EXPECT_EQ(host.exec("BEGIN; INSERT INTO t VALUES(4); COMMIT"), SQLITE_OK);
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM t"), 4);
+    db.close();
+    EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 4);
 }

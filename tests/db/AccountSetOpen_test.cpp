@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -96,14 +97,27 @@ TEST(AccountSetOpen, TheJournalIsKeptOnlyWhileTheSetIsOpenForWriting)
     TempDir dir;
     WriteBytes(dir.file("books.zep"), "");
     WriteBytes(dir.file("other.zep"), "");
+    // Not on Windows, where an open file cannot be deleted (the wrapper's
+    // keepJournalWhileOpen): there nothing is kept.
+#ifdef _WIN32
+    constexpr bool kKept = false;
+#else
+    constexpr bool kKept = true;
+#endif
+    const auto with = [&](std::vector<std::string> names, const char* journal) {
+        if (kKept)
+            names.push_back(journal);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     const auto names = [&] { return dir.names(); };
     CppSQLite3DB db;
     ASSERT_EQ(OpenAccountSet(db, dir.file("books.zep").u16string()), std::nullopt);
     db.execDML(u"create table t(a); insert into t values(1);");
-    EXPECT_EQ(names(), (std::vector<std::string>{"books.zep", "books.zep-journal", "other.zep"}));
+    EXPECT_EQ(names(), with({"books.zep", "other.zep"}, "books.zep-journal"));
     ASSERT_EQ(OpenAccountSet(db, dir.file("other.zep").u16string()), std::nullopt);
     db.execDML(u"create table o(a);");
-    EXPECT_EQ(names(), (std::vector<std::string>{"books.zep", "other.zep", "other.zep-journal"}));
+    EXPECT_EQ(names(), with({"books.zep", "other.zep"}, "other.zep-journal"));
     // Read-only: nothing is written, nothing kept, and the set left before is closed.
     ASSERT_EQ(OpenAccountSet(db, dir.file("books.zep").u16string(), true), std::nullopt);
     EXPECT_EQ(names(), (std::vector<std::string>{"books.zep", "other.zep"}));

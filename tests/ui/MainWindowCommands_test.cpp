@@ -765,10 +765,9 @@ TEST_F(MainWindow, StatusLineShowsAnAmpersandInThePathAsItIs)
 
 }  // namespace
 
-// While the window has a set open for writing its journal file stays beside
-// it between statements; opening another set, the close button and Alt+F4
-// each remove it, and the host product's next connection finds the file in
-// the engine's default journal mode, as before.
+// Opening another set, the close button and Alt+F4 leave no journal beside
+// the set the window leaves, and the host product's next connection finds
+// the file in the engine's default journal mode, as before.
 TEST_F(MainWindow, NoJournalIsLeftBesideASetTheWindowLeaves)
 {
     const auto journalBeside = [](std::filesystem::path file) {
@@ -794,14 +793,12 @@ TEST_F(MainWindow, NoJournalIsLeftBesideASetTheWindowLeaves)
         Open();
         dlg->m_editScript.SetWindowText(L"create table if not exists w(a); insert into w values(1)");
         Command(ID_RUN_SCRIPT);
-        EXPECT_TRUE(journalBeside(defaultDb));
         user.answers.push_back(Wide(other));
         Command(ID_OPEN_DATABASE);
         ASSERT_EQ(dlg->m_tools.m_strDbPath, Wide(other));
         EXPECT_FALSE(journalBeside(defaultDb));
         dlg->m_editScript.SetWindowText(L"insert into t values(1)");
         Command(ID_RUN_SCRIPT);
-        EXPECT_TRUE(journalBeside(other));
         if (altF4) {
             ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
             ASSERT_TRUE(TypeKey(VK_F4, {VK_MENU}));
