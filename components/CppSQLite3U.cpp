@@ -50,6 +50,37 @@ constexpr int kBackupStepPages = 1024;
     throw CppSQLite3Exception((extended & 0xFF) == (rc & 0xFF) ? extended : rc, std::move(text));
 }
 
+// The journal modes a connection switches between (the engine's names).
+constexpr std::string_view kDeleteJournal = "delete";
+constexpr std::string_view kKeptJournal = "truncate";
+
+// The journal mode the engine reports after `pragma` (a journal_mode
+// PRAGMA, asking or setting); empty when it fails. Throws nothing.
+std::string JournalMode(sqlite3* db, const char* pragma) noexcept
+{
+    sqlite3_stmt* vm = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db, pragma, -1, &vm, nullptr) == SQLITE_OK && sqlite3_step(vm) == SQLITE_ROW) {
+        if (const unsigned char* text = sqlite3_column_text(vm, 0))
+            mode.assign(reinterpret_cast<const char*>(text));
+    }
+    sqlite3_finalize(vm);
+    return mode;
+}
+
+// Where the system cannot delete an open file (Windows), the engine holds a
+// kept journal open between transactions too; another program's connection
+// in the default mode (the host product's) then cannot remove its own
+// journal at commit, and its commit fails ("disk I/O error"). Elsewhere the
+// engine closes the journal whenever it holds no lock.
+bool JournalClosedWhenIdle(sqlite3* db) noexcept
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return (file->pMethods->xDeviceCharacteristics(file) & SQLITE_IOCAP_UNDELETABLE_WHEN_OPEN) == 0;
+}
+
 // With URI file names on, a picked file named "file:..." must still be a
 // plain file: a relative path is prefixed with "./", which names the same file.
 std::string plainFileName(std::string name)
@@ -347,6 +378,7 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
 void CppSQLite3DB::close()
 {
     if (m_pDB) {
+        putBackDeleteJournal();
         // A query object still holding a statement keeps the engine's
         // connection alive until it is finalized; this handle is gone now.
         sqlite3_close_v2(m_pDB);
@@ -360,6 +392,7 @@ void CppSQLite3DB::takeOver(CppSQLite3DB& other)
         return;
     close();
     m_pDB = std::exchange(other.m_pDB, nullptr);
+    m_bJournalKept = std::exchange(other.m_bJournalKept, false);
     if (m_pDB)
         registerCallbacks(m_pDB);
 }
@@ -426,6 +459,39 @@ void CppSQLite3DB::interrupt() noexcept
 bool CppSQLite3DB::inTransaction() const
 {
     return m_pDB && !sqlite3_get_autocommit(m_pDB);
+}
+
+bool CppSQLite3DB::keepJournalWhileOpen()
+{
+    checkDB();
+    if (m_bJournalKept)
+        return true;
+    // The engine changes the mode only between transactions.
+    if (inTransaction() || sqlite3_db_readonly(m_pDB, "main") != 0 || !JournalClosedWhenIdle(m_pDB) ||
+        JournalMode(m_pDB, "PRAGMA journal_mode") != kDeleteJournal)
+        return false;
+    m_bJournalKept = JournalMode(m_pDB, "PRAGMA journal_mode=TRUNCATE") == kKeptJournal;
+    return m_bJournalKept;
+}
+
+// Best effort, on the way to closing: the engine removes the journal only
+// when it can take the write lock at once, and one left behind holds no
+// transaction (a kept journal is emptied at every commit), so the next
+// connection ignores it.
+void CppSQLite3DB::putBackDeleteJournal() noexcept
+{
+    if (!std::exchange(m_bJournalKept, false))
+        return;
+    // A stop asked for before must not cut this short: the connection ends.
+    sqlite3_progress_handler(m_pDB, 0, nullptr, nullptr);
+    // A statement of the connection's own may have chosen another mode.
+    if (JournalMode(m_pDB, "PRAGMA journal_mode") != kKeptJournal)
+        return;
+    // Closing rolls an open transaction back all the same; before it, the
+    // mode can change.
+    if (!sqlite3_get_autocommit(m_pDB))
+        sqlite3_exec(m_pDB, "ROLLBACK", nullptr, nullptr, nullptr);
+    JournalMode(m_pDB, "PRAGMA journal_mode=DELETE");
 }
 
 // The engine's busy timeout, told to the listener and cut short by a stop.

@@ -211,6 +211,18 @@ public:
     // True while a transaction that a statement began (BEGIN) is open.
     bool inTransaction() const;
 
+    // Keeps the rollback journal file between this connection's
+    // transactions (the engine's journal_mode TRUNCATE), where the file uses
+    // the default (DELETE): a statement that commits by itself then neither
+    // creates nor removes a file. Closing (close(), opening another,
+    // takeOver(), the destructor) first puts DELETE back, which removes the
+    // journal, so that nothing is left beside the file. A file in another
+    // mode (WAL), a transaction open, a read-only connection, and a system
+    // that cannot delete an open file (Windows: there another program's
+    // commit could not remove its own journal): left as they are. Returns
+    // whether the journal is kept.
+    bool keepJournalWhileOpen();
+
 private:
     void openWith(const char16_t* path, int flags);
     void checkDB() const;
@@ -238,7 +250,10 @@ private:
     static int onProgress(void* self);
     void lockWaitOver();
 
+    void putBackDeleteJournal() noexcept;
+
     sqlite3* m_pDB = nullptr;
+    bool m_bJournalKept = false;  // keepJournalWhileOpen() changed the mode
     int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
     std::string m_strSql;  // the statement text being compiled, UTF-8
     std::atomic<bool> m_bInterrupted{false};

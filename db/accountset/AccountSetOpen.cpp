@@ -20,6 +20,11 @@ std::optional<std::u16string> OpenAccountSet(CppSQLite3DB& db, const std::u16str
     } catch (const CppSQLite3Exception& e) {
         return OpenFailureReason(path, e.errorCode(), e.errorMessage());
     }
+    // A statement that commits by itself then neither makes nor removes a
+    // file; the host product, opening the file after the tool, finds it as
+    // before.
+    if (!readOnly)
+        opened.keepJournalWhileOpen();
     db.takeOver(opened);
     return std::nullopt;
 }

@@ -13,6 +13,9 @@
 // both front ends show (OpenFailureReason's, or kNoAccountSetPath for the
 // empty path), and `db` is as it was: a set that was open stays open. The
 // engine's own names (AccountSetPath.h) are refused without asking it.
+// Opened for writing, the connection keeps its journal file between
+// statements where the system allows it, and removes it when it closes
+// (keepJournalWhileOpen).
 [[nodiscard]] std::optional<std::u16string> OpenAccountSet(CppSQLite3DB& db, const std::u16string& path,
                                                            bool readOnly = false);
 

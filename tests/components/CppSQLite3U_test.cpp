@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +201,7 @@ public:
     ~OtherConnection() { sqlite3_close(m_db); }
     int rc() const { return m_rc; }
     void release() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
 private:
     sqlite3* m_db = nullptr;
@@ -537,4 +539,165 @@ TEST_F(WrapperTest, AQueryOutlivingCloseIsStillReleasedSafely)
     EXPECT_FALSE(db.isOpen());
     q.finalize();
     EXPECT_TRUE(q.isNull());
+}
+
+namespace {
+
+// Whether the system lets the engine keep a journal between transactions:
+// not Windows, where an open file cannot be deleted.
+#ifdef _WIN32
+constexpr bool kJournalKept = false;
+#else
+constexpr bool kJournalKept = true;
+#endif
+
+// The journal mode as a new connection of the engine's own sees the file.
+std::string FreshJournalMode(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.u8string().c_str(), &db);
+    sqlite3_stmt* vm = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &vm, nullptr) == SQLITE_OK && sqlite3_step(vm) == SQLITE_ROW)
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(vm, 0));
+    sqlite3_finalize(vm);
+    sqlite3_close(db);
+    return mode;
+}
+
+int FreshCount(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.u8string().c_str(), &db);
+    sqlite3_stmt* vm = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &vm, nullptr) == SQLITE_OK && sqlite3_step(vm) == SQLITE_ROW)
+        n = sqlite3_column_int(vm, 0);
+    sqlite3_finalize(vm);
+    sqlite3_close(db);
+    return n;
+}
+
+}  // namespace
+
+TEST(WrapperJournal, KeptWhileOpenAndGoneAfterEveryWayOfClosing)
+{
+    const struct {
+        const char* way;
+        std::function<void(std::unique_ptr<CppSQLite3DB>&, const std::filesystem::path& other)> end;
+    } ways[] = {
+        {"close", [](auto& db, auto&) { db->close(); }},
+        {"destructor", [](auto& db, auto&) { db.reset(); }},
+        {"opening another", [](auto& db, auto& other) { db->open(U16(other).c_str()); }},
+        {"taking over another", [](auto& db, auto& other) {
+             CppSQLite3DB opened;
+             opened.open(U16(other).c_str());
+             db->takeOver(opened);
+         }},
+        {"kept by the connection that took it over", [](auto& db, auto&) {
+             CppSQLite3DB taker;
+             taker.takeOver(*db);
+             EXPECT_FALSE(db->isOpen());
+         }},
+        {"with a transaction open", [](auto& db, auto&) {
+             db->execDML(u"BEGIN; INSERT INTO t VALUES(99);");
+             db->close();
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        TempDir dir;
+        MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
+        MakeDatabase(dir.file("other.zep"), "CREATE TABLE o(x);");
+        auto db = std::make_unique<CppSQLite3DB>();
+        db->open(U16(dir.file("data.zep")).c_str());
+        ASSERT_EQ(db->keepJournalWhileOpen(), kJournalKept);
+        EXPECT_EQ(db->keepJournalWhileOpen(), kJournalKept);  // asked again: the same
+        // Each statement commits by itself, as before: another connection
+        // sees every row at once.
+        for (int i = 1; i <= 3; ++i) {
+            db->execDML((u"INSERT INTO t VALUES(" + std::u16string(1, char16_t(u'0' + i)) + u")").c_str());
+            EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), i);
+        }
+        const std::vector<std::string> whileOpen =
+            kJournalKept ? std::vector<std::string>{"data.zep", "data.zep-journal", "other.zep"}
+                         : std::vector<std::string>{"data.zep", "other.zep"};
+        EXPECT_EQ(dir.names(), whileOpen);
+        w.end(db, dir.file("other.zep"));
+        if (db && db->isOpen())
+            db->close();  // the other file's connection: nothing kept there
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.zep", "other.zep"}));
+        EXPECT_EQ(FreshJournalMode(dir.file("data.zep")), "delete");
+        EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 3);
+    }
+}
+
+TEST(WrapperJournal, AnotherModeAReadOnlyConnectionOrAnOpenTransactionAreLeftAlone)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("wal.zep"), "PRAGMA journal_mode=WAL; CREATE TABLE t(x);");
+    MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
+    {
+        CppSQLite3DB db;
+        db.open(U16(dir.file("wal.zep")).c_str());
+        EXPECT_FALSE(db.keepJournalWhileOpen());
+        db.execDML(u"INSERT INTO t VALUES(1)");
+    }
+    EXPECT_EQ(FreshJournalMode(dir.file("wal.zep")), "wal");
+    {
+        CppSQLite3DB db;
+        db.openReadOnly(U16(dir.file("data.zep")).c_str());
+        EXPECT_FALSE(db.keepJournalWhileOpen());
+        db.open(U16(dir.file("data.zep")).c_str());
+        db.execDML(u"BEGIN; INSERT INTO t VALUES(1);");
+        EXPECT_FALSE(db.keepJournalWhileOpen());
+        db.execDML(u"COMMIT");
+        // A statement of its own that chose WAL is not undone at close.
+        EXPECT_EQ(db.keepJournalWhileOpen(), kJournalKept);
+        db.execDML(u"PRAGMA journal_mode=WAL");
+    }
+    EXPECT_EQ(FreshJournalMode(dir.file("data.zep")), "wal");
+    EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 1);
+}
+
+// Closing while the host product holds the write lock: the engine cannot
+// remove the kept journal then, and nothing waits or fails; the host
+// product's own commit (in the default mode) removes it, and every row of
+// both stays.
+TEST(WrapperJournal, ClosingWhileAnotherWriterHoldsTheLockLosesNothing)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    db.open(U16(dir.file("data.zep")).c_str());
+    EXPECT_EQ(db.keepJournalWhileOpen(), kJournalKept);
+    db.execDML(u"INSERT INTO t VALUES(1)");
+    OtherConnection host(dir.file("data.zep"), "BEGIN IMMEDIATE");
+    ASSERT_EQ(host.rc(), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    db.close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    host.exec("INSERT INTO t VALUES(2); COMMIT");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+    EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 2);
+}
+
+// The host product's connection, in the default mode, commits as before
+// while the tool's connection has the set open: on Windows a journal held
+// open between transactions would make its commit fail ("disk I/O error").
+TEST(WrapperJournal, AnotherConnectionCommitsWhileTheSetIsOpen)
+{
+    TempDir dir;
+    MakeDatabase(dir.file("data.zep"), "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    db.open(U16(dir.file("data.zep")).c_str());
+    db.keepJournalWhileOpen();
+    db.execDML(u"INSERT INTO t VALUES(1)");
+    OtherConnection host(dir.file("data.zep"), "INSERT INTO t VALUES(2)");
+    EXPECT_EQ(host.rc(), SQLITE_OK);
+    db.execDML(u"INSERT INTO t VALUES(3)");
+    EXPECT_EQ(host.exec("BEGIN; INSERT INTO t VALUES(4); COMMIT"), SQLITE_OK);
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM t"), 4);
+    db.close();
+    EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 4);
 }

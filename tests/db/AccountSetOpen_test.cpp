@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -86,6 +87,51 @@ TEST(AccountSetOpen, AFailedOpenLeavesTheOpenSetOpen)
         }
     }
     EXPECT_EQ(db.execScalar(u"select count(*) from t"), 6);
+}
+
+// Opened for writing, the set keeps its journal file between statements;
+// opening another set or closing removes it, and the host product's next
+// connection finds the file in the engine's default mode, as before.
+TEST(AccountSetOpen, TheJournalIsKeptOnlyWhileTheSetIsOpenForWriting)
+{
+    TempDir dir;
+    WriteBytes(dir.file("books.zep"), "");
+    WriteBytes(dir.file("other.zep"), "");
+    // Not on Windows, where an open file cannot be deleted (the wrapper's
+    // keepJournalWhileOpen): there nothing is kept.
+#ifdef _WIN32
+    constexpr bool kKept = false;
+#else
+    constexpr bool kKept = true;
+#endif
+    const auto with = [&](std::vector<std::string> names, const char* journal) {
+        if (kKept)
+            names.push_back(journal);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto names = [&] { return dir.names(); };
+    CppSQLite3DB db;
+    ASSERT_EQ(OpenAccountSet(db, dir.file("books.zep").u16string()), std::nullopt);
+    db.execDML(u"create table t(a); insert into t values(1);");
+    EXPECT_EQ(names(), with({"books.zep", "other.zep"}, "books.zep-journal"));
+    ASSERT_EQ(OpenAccountSet(db, dir.file("other.zep").u16string()), std::nullopt);
+    db.execDML(u"create table o(a);");
+    EXPECT_EQ(names(), with({"books.zep", "other.zep"}, "other.zep-journal"));
+    // Read-only: nothing is written, nothing kept, and the set left before is closed.
+    ASSERT_EQ(OpenAccountSet(db, dir.file("books.zep").u16string(), true), std::nullopt);
+    EXPECT_EQ(names(), (std::vector<std::string>{"books.zep", "other.zep"}));
+    db.close();
+    for (const char* name : {"books.zep", "other.zep"}) {
+        sqlite3* fresh = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(dir.file(name).u8string().c_str(), &fresh, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* vm = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(fresh, "pragma journal_mode", -1, &vm, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(vm), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(vm, 0)), "delete") << name;
+        sqlite3_finalize(vm);
+        sqlite3_close(fresh);
+    }
 }
 
 // An account set made from `sql` (an empty file is an empty database).

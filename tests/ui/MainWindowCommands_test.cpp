@@ -764,3 +764,55 @@ TEST_F(MainWindow, StatusLineShowsAnAmpersandInThePathAsItIs)
 }
 
 }  // namespace
+
+// Opening another set, the close button and Alt+F4 leave no journal beside
+// the set the window leaves, and the host product's next connection finds
+// the file in the engine's default journal mode, as before.
+TEST_F(MainWindow, NoJournalIsLeftBesideASetTheWindowLeaves)
+{
+    const auto journalBeside = [](std::filesystem::path file) {
+        file += "-journal";
+        return std::filesystem::exists(file);
+    };
+    const auto freshMode = [](const std::filesystem::path& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.u8string().c_str(), &db);
+        sqlite3_stmt* vm = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(db, "pragma journal_mode", -1, &vm, nullptr) == SQLITE_OK &&
+            sqlite3_step(vm) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(vm, 0));
+        sqlite3_finalize(vm);
+        sqlite3_close(db);
+        return mode;
+    };
+    const auto other = dir.file("other.db");
+    MakeDatabase(other, "create table t(a);");
+    for (bool altF4 : {false, true}) {
+        SCOPED_TRACE(altF4 ? "Alt+F4" : "close button");
+        Open();
+        dlg->m_editScript.SetWindowText(L"create table if not exists w(a); insert into w values(1)");
+        Command(ID_RUN_SCRIPT);
+        user.answers.push_back(Wide(other));
+        Command(ID_OPEN_DATABASE);
+        ASSERT_EQ(dlg->m_tools.m_strDbPath, Wide(other));
+        EXPECT_FALSE(journalBeside(defaultDb));
+        dlg->m_editScript.SetWindowText(L"insert into t values(1)");
+        Command(ID_RUN_SCRIPT);
+        if (altF4) {
+            ASSERT_TRUE(FocusOn(IDC_EDIT_SCRIPT));
+            ASSERT_TRUE(TypeKey(VK_F4, {VK_MENU}));
+            EXPECT_TRUE(PumpUntil([&] { return dlg->IsEnded(); }));
+        } else {
+            SendMessageW(Control(IDC_BTN_CLOSE), BM_CLICK, 0, 0);
+            Drain();
+            EXPECT_TRUE(dlg->IsEnded());
+        }
+        DestroyWindow(dlg->m_hWnd);
+        dlg.reset();
+        EXPECT_FALSE(journalBeside(other));
+        EXPECT_FALSE(journalBeside(defaultDb));
+        EXPECT_EQ(freshMode(other), "delete");
+        EXPECT_EQ(freshMode(defaultDb), "delete");
+    }
+}
