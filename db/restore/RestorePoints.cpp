@@ -216,8 +216,9 @@ void CopyThroughFile(CppSQLite3DB& set, const std::u16string& part, const Restor
 
 bool OutOfMemory(const CppSQLite3Exception& e)
 {
+    // The memory file tells a failed allocation as an I/O error of its own.
     const int code = e.errorCode() & 0xFF;
-    return code == SQLITE_FULL || code == SQLITE_NOMEM;
+    return code == SQLITE_FULL || code == SQLITE_NOMEM || e.errorCode() == SQLITE_IOERR_NOMEM;
 }
 
 // The copy made in memory (no file writes while the set is read), then
