@@ -340,6 +340,31 @@ void CppSQLite3DB::open(const char16_t* path)
     openWith(path, flags);
 }
 
+void CppSQLite3DB::openInMemory(std::int64_t maxBytes)
+{
+    open(u"");
+    // The engine's memory file: one contiguous block that image() can hand
+    // out without a copy.
+    const int rc = sqlite3_deserialize(m_pDB, "main", nullptr, 0, 0,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK) {
+        close();
+        throwEngine(nullptr, rc);
+    }
+    sqlite3_int64 limit = maxBytes;
+    sqlite3_file_control(m_pDB, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
+}
+
+std::string_view CppSQLite3DB::image() const
+{
+    checkDB();
+    sqlite3_int64 size = 0;
+    const unsigned char* data = sqlite3_serialize(m_pDB, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!data)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+}
+
 void CppSQLite3DB::openReadOnly(const char16_t* path)
 {
     openWith(path, SQLITE_OPEN_READONLY);

@@ -135,8 +135,15 @@ public:
     // The same, for reading only: nothing done on this connection can
     // change the file.
     void openReadOnly(const char16_t* path);
+    // An empty database held in the process's memory in one block, growing
+    // up to `maxBytes`; a write beyond that fails with "database or disk is
+    // full".
+    void openInMemory(std::int64_t maxBytes);
     void close();
     bool isOpen() const { return m_pDB != nullptr; }
+    // The bytes of a database opened with openInMemory, as a file of it
+    // would hold them; valid until the next statement or close().
+    std::string_view image() const;
     // Closes this connection and puts `other`'s open database on it, so that
     // a database is opened once, aside, and replaces the one open here only
     // when it did open; `other` is closed after. This object keeps its own

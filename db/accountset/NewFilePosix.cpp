@@ -52,6 +52,28 @@ bool FlushToDisk(const std::u16string& path)
     return flushed;
 }
 
+Written WriteToDisk(const std::u16string& path, std::string_view bytes)
+{
+    const int fd = open(ToUtf8(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return Written::Failed;
+    Written result = Written::OnDisk;
+    while (result == Written::OnDisk && !bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<size_t>(n));
+        else if (n == 0 || errno == ENOSPC)
+            result = Written::DiskFull;  // as the engine tells a short write
+        else if (errno != EINTR)
+            result = Written::Failed;
+    }
+    if (result == Written::OnDisk && fdatasync(fd) != 0)
+        result = Written::Failed;
+    if (close(fd) != 0 && result == Written::OnDisk)
+        result = Written::Failed;
+    return result;
+}
+
 bool RenameDurably(const std::u16string& from, const std::u16string& to)
 {
     const std::string target = ToUtf8(to);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <set>
 #include <system_error>
@@ -168,23 +169,16 @@ std::u16string QuickCheck(CppSQLite3DB& copy)
     return result == u"ok" ? std::u16string() : result;
 }
 
-// The copy in `part`, on the disk and checked; throws the engine's failure or
-// the check's.
-void CopyAndCheck(CppSQLite3DB& set, const std::u16string& part, const RestoreWatch& watch)
+// Has `toDisk` put the copy on the disk while the copy's connection checks
+// it, then throws a stop, the check's failure or the disk's. (The future
+// waits for its thread on every path; without a thread the copy goes to the
+// disk after the check.)
+void CheckBeside(CppSQLite3DB& copy, CppSQLite3DB& set, const RestoreWatch& watch,
+                 const std::function<Written()>& toDisk)
 {
-    CppSQLite3DB copy;
-    copy.open(part.c_str());
-    // A new file that a crash leaves unlisted: it needs no journal, and no
-    // sync at each step of the copy. It is synced once, whole, below.
-    copy.execDML(u"PRAGMA journal_mode=OFF");
-    copy.execDML(u"PRAGMA synchronous=OFF");
-    set.backupTo(copy);
-    // The check reads the copy from the system's cache while the disk takes
-    // it: the two overlap. (The future waits for its thread on every path;
-    // without a thread the copy is synced after the check.)
-    std::future<bool> flushed;
+    std::future<Written> written;
     try {
-        flushed = std::async(std::launch::async, [&part] { return FlushToDisk(part); });
+        written = std::async(std::launch::async, toDisk);
     } catch (const std::system_error&) {
     }
     std::u16string problem;
@@ -192,14 +186,70 @@ void CopyAndCheck(CppSQLite3DB& set, const std::u16string& part, const RestoreWa
         const Watched watched(watch, copy, set);
         problem = QuickCheck(copy);
     }
-    const bool onDisk = flushed.valid() ? flushed.get() : FlushToDisk(part);
+    const Written onDisk = written.valid() ? written.get() : toDisk();
     if (copy.isInterrupted() || set.isInterrupted())
         throw CppSQLite3Exception(SQLITE_INTERRUPT, u"interrupted");
     if (!problem.empty())
         throw RestorePointError(std::u16string(kRestorePointFailedText) + u"副本校验失败：" + problem,
                                 false);
-    if (!onDisk)
+    // The engine's own words for a copy it could not write.
+    if (onDisk == Written::DiskFull)
+        throw CppSQLite3Exception(SQLITE_FULL, FromUtf8(sqlite3_errstr(SQLITE_FULL)));
+    if (onDisk == Written::Failed)
         throw CppSQLite3Exception(SQLITE_IOERR_FSYNC, FromUtf8(sqlite3_errstr(SQLITE_IOERR)));
+}
+
+// The copy made in `part` itself, then checked while the system's cache
+// goes to the disk.
+void CopyThroughFile(CppSQLite3DB& set, const std::u16string& part, const RestoreWatch& watch)
+{
+    CppSQLite3DB copy;
+    copy.open(part.c_str());
+    // A new file that a crash leaves unlisted: it needs no journal, and no
+    // sync at each step of the copy. It is synced once, whole, after.
+    copy.execDML(u"PRAGMA journal_mode=OFF");
+    copy.execDML(u"PRAGMA synchronous=OFF");
+    set.backupTo(copy);
+    CheckBeside(copy, set, watch,
+                [&part] { return FlushToDisk(part) ? Written::OnDisk : Written::Failed; });
+}
+
+bool OutOfMemory(const CppSQLite3Exception& e)
+{
+    // The memory file tells a failed allocation as an I/O error of its own.
+    const int code = e.errorCode() & 0xFF;
+    return code == SQLITE_FULL || code == SQLITE_NOMEM || e.errorCode() == SQLITE_IOERR_NOMEM;
+}
+
+// The copy made in memory (no file writes while the set is read), then
+// checked there while its very bytes are written to `part`: the check
+// vouches for what is on the disk. False, with `part` untouched, when the
+// set does not fit in `limit` or in the memory there is.
+bool CopyThroughMemory(CppSQLite3DB& set, const std::u16string& part, std::int64_t limit,
+                       const RestoreWatch& watch)
+{
+    const int pageSize = set.execScalar(u"PRAGMA page_size");
+    if (static_cast<std::int64_t>(set.execScalar(u"PRAGMA page_count")) * pageSize > limit)
+        return false;
+    CppSQLite3DB copy;
+    try {
+        copy.openInMemory(limit);
+        // A copy in memory takes the set's page size only when it is empty.
+        copy.execDML((u"PRAGMA page_size=" + Number(pageSize)).c_str());
+        copy.execDML(u"PRAGMA journal_mode=OFF");
+        set.backupTo(copy);
+    } catch (const CppSQLite3Exception& e) {
+        if (OutOfMemory(e) && !set.isInterrupted())
+            return false;
+        throw;
+    }
+    const std::string_view image = copy.image();
+    // A set in WAL mode makes a copy that the memory copy cannot read (it
+    // has no WAL); the file takes it as before.
+    if (image.size() < 100 || image[18] != 1 || image[19] != 1)
+        return false;
+    CheckBeside(copy, set, watch, [&part, image] { return WriteToDisk(part, image); });
+    return true;
 }
 
 std::int64_t FileSize(const std::u16string& path)
@@ -222,8 +272,9 @@ void Prune(CppSQLite3DB& index, const std::u16string& folder)
 
 }  // namespace
 
-RestorePointStore::RestorePointStore(const std::u16string& root, const std::u16string& setPath)
-    : m_setPath(FullPath(setPath))
+RestorePointStore::RestorePointStore(const std::u16string& root, const std::u16string& setPath,
+                                     std::int64_t memoryCopyLimit)
+    : m_setPath(FullPath(setPath)), m_memoryCopyLimit(memoryCopyLimit)
 {
     m_folder = Join(root, FolderName(m_setPath));
 }
@@ -259,7 +310,8 @@ RestorePoint RestorePointStore::saveUnpruned(CppSQLite3DB& set, const std::u16st
         if (CreateNewFile(part) != NewFile::Created)
             throw RestorePointError(std::u16string(kRestorePointFailedText) + u"无法创建文件：" + part,
                                     false);
-        CopyAndCheck(set, part, watch);
+        if (!CopyThroughMemory(set, part, m_memoryCopyLimit, watch))
+            CopyThroughFile(set, part, watch);
         point.size = FileSize(part);
         if (!RenameDurably(part, point.file))
             throw RestorePointError(std::u16string(kRestorePointFailedText) + u"无法命名文件：" +

@@ -56,10 +56,15 @@ constexpr int kKeptRestorePoints = 10;
 // copy's while it is checked, the set's again after that.
 using RestoreWatch = std::function<void(CppSQLite3DB*)>;
 
+// Sets up to this size are copied through memory, which is faster; larger
+// ones, and any where the memory runs short, through the copy's file.
+constexpr std::int64_t kRestorePointMemoryCopyLimit = std::int64_t{256} << 20;
+
 // The points of the account set at `setPath` under `root`.
 class RestorePointStore {
 public:
-    RestorePointStore(const std::u16string& root, const std::u16string& setPath);
+    RestorePointStore(const std::u16string& root, const std::u16string& setPath,
+                      std::int64_t memoryCopyLimit = kRestorePointMemoryCopyLimit);
 
     // Newest first. None when the set has no folder yet.
     std::vector<RestorePoint> list() const;
@@ -93,6 +98,7 @@ private:
 
     std::u16string m_folder;
     std::u16string m_setPath;
+    std::int64_t m_memoryCopyLimit;
 };
 
 // The first line of a script that is not blank, cut to a readable length.

@@ -197,6 +197,35 @@ TEST_F(RestorePoints, ARestoreGivesTheContentBackAndASecondRestoreUndoesIt)
     EXPECT_EQ(db.execScalar(u"select count(*) from n"), 0);
 }
 
+// A set too large for memory is copied through the file, and one in WAL mode
+// too; each point holds the set as it was.
+TEST_F(RestorePoints, EveryWayOfCopyingGivesAWholeCheckedPoint)
+{
+    const struct {
+        const char* name;
+        std::int64_t memoryLimit;
+        bool wal;
+    } cases[] = {
+        {"in memory", kRestorePointMemoryCopyLimit, false},
+        {"beyond the memory limit", 4096, false},
+        {"in WAL mode", kRestorePointMemoryCopyLimit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        CppSQLite3DB db;
+        Open(db, set);
+        db.execDML(c.wal ? u"PRAGMA journal_mode=WAL" : u"PRAGMA journal_mode=DELETE");
+        const std::string before = Dump(set);
+        RestorePointStore limited(root.u16string(), set.u16string(), c.memoryLimit);
+        const RestorePoint point = limited.save(db, u"run", u"", kNoon);
+        EXPECT_EQ(Dump(fs::path(point.file)), before);
+        EXPECT_EQ(IntegrityOf(fs::path(point.file)), "ok");
+        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(fs::path(point.file))), point.size);
+        EXPECT_EQ(limited.list().size(), 1u);
+    }
+}
+
 TEST_F(RestorePoints, TheNewestTenAreKeptAndTheOlderCopiesRemoved)
 {
     CppSQLite3DB db;
