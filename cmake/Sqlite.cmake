@@ -20,10 +20,10 @@ target_include_directories(sqlite3 SYSTEM PUBLIC ${ACCTMGR_SQLITE_INCLUDE})
 # Third-party code, optimised in every tree and never instrumented: the
 # directory's sanitizer and fuzzer flags are replaced here, not added to, so
 # that tests and benchmarks run the engine at the speed users get.
-# Loops start on a 64-byte line: where one happened to cross a line, the
+# Functions start on a 64-byte line: where a loop happened to cross one, the
 # engine's conversion of a REAL to text (a digit at a time, in x87 long
 # double) ran seven times slower after an unrelated change moved it.
-set_property(TARGET sqlite3 PROPERTY COMPILE_OPTIONS ${_sqlite_options} -O2 -falign-loops=64 -w)
+set_property(TARGET sqlite3 PROPERTY COMPILE_OPTIONS ${_sqlite_options} -O2 -falign-functions=64 -w)
 if(WIN32)
     # Reads and writes at a position set by SetFilePointerEx, not by an
     # OVERLAPPED offset: under Wine each OVERLAPPED call is a trip to the wine
