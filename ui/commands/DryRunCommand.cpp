@@ -46,16 +46,15 @@ void CAcctDbTools::OnDryRunScript()
         if (script.empty())
             return;
         const auto outcome = std::make_shared<DryRunOutcome>();
-        // Opened here: a stop from this thread may then interrupt it.
         outcome->copy.open(u"");
         LongCommand run;
         run.start.stage = WorkStage::Statements;
         run.start.total = static_cast<std::int64_t>(CountStatements(script));
         run.start.n = run.start.total > 0;
-        run.pAlsoStopped = &outcome->copy;
         const bool bInTransaction = m_db.isOpen() && m_db.inTransaction();
         run.work = [this, outcome, bInTransaction, path = ToU16(m_strDbPath),
                     script = std::move(script)](WorkSink& sink) {
+            const WatchedConnection watching(sink, outcome->copy);
             if (bInTransaction)
                 outcome->committed.openReadOnly(path.c_str());
             CppSQLite3DB& set = bInTransaction ? outcome->committed : m_db;

@@ -129,8 +129,6 @@ void CLongWork::Watch(CppSQLite3DB* other)
 void CLongWork::InterruptAll()
 {
     m_db.interrupt();
-    if (m_command.pAlsoStopped)
-        m_command.pAlsoStopped->interrupt();
     std::lock_guard<std::mutex> lock(m_watchMutex);
     if (m_pWatched)
         m_pWatched->interrupt();

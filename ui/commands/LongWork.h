@@ -56,6 +56,19 @@ protected:
 // Thrown by ThrowIfStopAsked.
 struct WorkStopped {};
 
+// A connection of the work's own, reached by a stop for as long as this
+// lives (declared after the connection, so that it ends first).
+class WatchedConnection {
+public:
+    WatchedConnection(WorkSink& sink, CppSQLite3DB& db) : m_sink(sink) { m_sink.Watch(&db); }
+    ~WatchedConnection() { m_sink.Watch(nullptr); }
+    WatchedConnection(const WatchedConnection&) = delete;
+    WatchedConnection& operator=(const WatchedConnection&) = delete;
+
+private:
+    WorkSink& m_sink;
+};
+
 // One long command: where its progress starts, the work to run on the
 // work's thread, and what to tell the user on the window's thread once it is
 // over (and its result is in the pane).
@@ -69,9 +82,6 @@ struct LongCommand {
     // copies the shrunk file back: the status line says so when a stop asked
     // then does not end it.
     bool bStoppableToTheEnd = true;
-    // Another connection the work uses, open before Start: a stop
-    // interrupts it with the set's.
-    CppSQLite3DB* pAlsoStopped = nullptr;
 };
 
 class CLongWork : private WorkSink {

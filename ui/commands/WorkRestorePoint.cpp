@@ -52,18 +52,6 @@ private:
     WorkSink& m_sink;
 };
 
-// A connection of the save's own, reached by a stop until it closes.
-class Watching {
-public:
-    Watching(WorkSink& sink, CppSQLite3DB& db) : m_sink(sink) { m_sink.Watch(&db); }
-    ~Watching() { m_sink.Watch(nullptr); }
-    Watching(const Watching&) = delete;
-    Watching& operator=(const Watching&) = delete;
-
-private:
-    WorkSink& m_sink;
-};
-
 RestorePoint Save(CppSQLite3DB& db, const std::u16string& root, const std::u16string& path,
                   const std::u16string& command, const std::u16string& firstLine, WorkSink& sink)
 {
@@ -80,7 +68,7 @@ RestorePoint Save(CppSQLite3DB& db, const std::u16string& root, const std::u16st
     } catch (const CppSQLite3Exception& e) {
         throw RestorePointError(std::u16string(kRestorePointFailedText) + e.errorMessage(), false);
     }
-    const Watching watching(sink, committed);
+    const WatchedConnection watching(sink, committed);
     return store.save(committed, command, firstLine, std::time(nullptr), watch);
 }
 
