@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -54,9 +55,9 @@ constexpr int kBackupStepPages = 1024;
 constexpr std::string_view kDeleteJournal = "delete";
 constexpr std::string_view kKeptJournal = "truncate";
 
-// The journal mode the engine reports after `pragma` (a journal_mode
-// PRAGMA, asking or setting); empty when it fails. Throws nothing.
-std::string JournalMode(sqlite3* db, const char* pragma) noexcept
+// The text the engine gives for `pragma` (asking or setting a mode: the
+// journal's, the locking's); empty when it fails. Throws nothing.
+std::string PragmaText(sqlite3* db, const char* pragma) noexcept
 {
     sqlite3_stmt* vm = nullptr;
     std::string mode;
@@ -79,6 +80,35 @@ bool JournalClosedWhenIdle(sqlite3* db) noexcept
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
         return false;
     return (file->pMethods->xDeviceCharacteristics(file) & SQLITE_IOCAP_UNDELETABLE_WHEN_OPEN) == 0;
+}
+
+// The rollback journal modes, in which the locks can be held between
+// transactions (in WAL the engine's exclusive mode cannot always be left).
+bool RollbackJournal(std::string_view mode) noexcept
+{
+    return mode == kDeleteJournal || mode == kKeptJournal || mode == "persist";
+}
+
+// Whether the statement's text starts with the keyword PRAGMA, after any
+// blanks and comments.
+bool IsPragma(const char* sql) noexcept
+{
+    const char* p = sql ? sql : "";
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            break;
+        }
+    }
+    const unsigned char next = static_cast<unsigned char>(p[6]);
+    return sqlite3_strnicmp(p, "PRAGMA", 6) == 0 && !std::isalnum(next) && next != '_' && next < 0x80;
 }
 
 // With URI file names on, a picked file named "file:..." must still be a
@@ -403,6 +433,8 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
 void CppSQLite3DB::close()
 {
     if (m_pDB) {
+        releaseLocks();
+        m_bHoldAllowed = false;
         putBackDeleteJournal();
         // A query object still holding a statement keeps the engine's
         // connection alive until it is finalized; this handle is gone now.
@@ -416,6 +448,8 @@ void CppSQLite3DB::takeOver(CppSQLite3DB& other)
     if (&other == this)
         return;
     close();
+    other.releaseLocks();
+    other.m_bHoldAllowed = false;
     m_pDB = std::exchange(other.m_pDB, nullptr);
     m_bJournalKept = std::exchange(other.m_bJournalKept, false);
     if (m_pDB)
@@ -493,10 +527,73 @@ bool CppSQLite3DB::keepJournalWhileOpen()
         return true;
     // The engine changes the mode only between transactions.
     if (inTransaction() || sqlite3_db_readonly(m_pDB, "main") != 0 || !JournalClosedWhenIdle(m_pDB) ||
-        JournalMode(m_pDB, "PRAGMA journal_mode") != kDeleteJournal)
+        PragmaText(m_pDB, "PRAGMA journal_mode") != kDeleteJournal)
         return false;
-    m_bJournalKept = JournalMode(m_pDB, "PRAGMA journal_mode=TRUNCATE") == kKeptJournal;
+    m_bJournalKept = PragmaText(m_pDB, "PRAGMA journal_mode=TRUNCATE") == kKeptJournal;
     return m_bJournalKept;
+}
+
+bool CppSQLite3DB::allowLockHold(bool allow)
+{
+    if (!allow) {
+        releaseLocks();
+        m_bHoldAllowed = false;
+        return false;
+    }
+    if (!m_pDB)
+        return false;
+    const char* file = sqlite3_db_filename(m_pDB, "main");
+    m_bHoldAllowed = file && *file && sqlite3_db_readonly(m_pDB, "main") == 0 &&
+                     RollbackJournal(PragmaText(m_pDB, "PRAGMA main.journal_mode")) &&
+                     PragmaText(m_pDB, "PRAGMA main.locking_mode") == "normal";
+    return m_bHoldAllowed;
+}
+
+// Before `vm` first steps, within its call (a wait for the lock is told to
+// the listener as the statement's).
+void CppSQLite3DB::holdLocksFor(sqlite3_stmt* vm)
+{
+    const bool pragma = IsPragma(sqlite3_sql(vm));
+    if (m_bLocksHeld && pragma) {
+        releaseLocks();
+        return;
+    }
+    if (!m_bHoldAllowed || m_bLocksHeld || pragma || !sqlite3_get_autocommit(m_pDB) || sqlite3_stmt_readonly(vm))
+        return;
+    // In the normal mode the engine waits for another writer holding no
+    // lock; the statement would wait the same way, and fail in the same
+    // words ("database is locked", "interrupted").
+    int rc = sqlite3_exec(m_pDB, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngine(m_pDB, rc);
+    if (PragmaText(m_pDB, "PRAGMA main.locking_mode=EXCLUSIVE") == "exclusive" &&
+        sqlite3_exec(m_pDB, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        m_bLocksHeld = true;
+        return;
+    }
+    // Not held after all: the statement runs as it would have.
+    PragmaText(m_pDB, "PRAGMA main.locking_mode=NORMAL");
+    if (!sqlite3_get_autocommit(m_pDB))
+        sqlite3_exec(m_pDB, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void CppSQLite3DB::releaseLocks() noexcept
+{
+    if (!std::exchange(m_bLocksHeld, false) || !m_pDB)
+        return;
+    sqlite3_progress_handler(m_pDB, 0, nullptr, nullptr);
+    PragmaText(m_pDB, "PRAGMA main.locking_mode=NORMAL");
+    // Holding its locks, the engine kept the journal between commits with
+    // its header zeroed, even in the DELETE mode; it removes it when the
+    // mode leaves PERSIST. Not inside a transaction: it commits in the
+    // normal mode and removes its journal itself.
+    if (sqlite3_get_autocommit(m_pDB) && PragmaText(m_pDB, "PRAGMA main.journal_mode") == kDeleteJournal) {
+        PragmaText(m_pDB, "PRAGMA main.journal_mode=PERSIST");
+        PragmaText(m_pDB, "PRAGMA main.journal_mode=DELETE");
+    }
+    // The first read in the normal mode gives the locks back.
+    sqlite3_exec(m_pDB, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(m_pDB, kProgressSteps, &CppSQLite3DB::onProgress, this);
 }
 
 // Best effort, on the way to closing: the engine removes the journal only
@@ -510,13 +607,13 @@ void CppSQLite3DB::putBackDeleteJournal() noexcept
     // A stop asked for before must not cut this short: the connection ends.
     sqlite3_progress_handler(m_pDB, 0, nullptr, nullptr);
     // A statement of the connection's own may have chosen another mode.
-    if (JournalMode(m_pDB, "PRAGMA journal_mode") != kKeptJournal)
+    if (PragmaText(m_pDB, "PRAGMA journal_mode") != kKeptJournal)
         return;
     // Closing rolls an open transaction back all the same; before it, the
     // mode can change.
     if (!sqlite3_get_autocommit(m_pDB))
         sqlite3_exec(m_pDB, "ROLLBACK", nullptr, nullptr, nullptr);
-    JournalMode(m_pDB, "PRAGMA journal_mode=DELETE");
+    PragmaText(m_pDB, "PRAGMA journal_mode=DELETE");
 }
 
 // The engine's busy timeout, told to the listener and cut short by a stop.
@@ -632,6 +729,7 @@ CppSQLite3Query CppSQLite3DB::firstRow(sqlite3_stmt* vm)
     CppSQLite3Query result(m_pDB, vm, true);  // owns vm from here on
     tellBeforeWrite(vm);
     const LockWaitScope waitOver{*this};
+    holdLocksFor(vm);
     int rc = sqlite3_step(vm);
     if (rc == SQLITE_ROW)
         result.m_bEof = false;
@@ -647,6 +745,7 @@ int CppSQLite3DB::runToEnd(sqlite3_stmt* vm)
     CppSQLite3Query running(m_pDB, vm, false);
     tellBeforeWrite(vm);
     const LockWaitScope waitOver{*this};
+    holdLocksFor(vm);
     const int before = sqlite3_total_changes(m_pDB);
     int rc;
     do {

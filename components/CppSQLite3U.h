@@ -230,6 +230,23 @@ public:
     // whether the journal is kept.
     bool keepJournalWhileOpen();
 
+    // Lets a statement that may write and runs by itself (no transaction
+    // open) keep the file's locks after its commit, so that the statements
+    // after it take and give back none, until releaseLocks() (the engine's
+    // locking_mode EXCLUSIVE; each statement still commits by itself). The
+    // locks are taken first as BEGIN IMMEDIATE takes them, holding none
+    // while it waits for another connection's: two writers never wait for
+    // each other. A PRAGMA gives them back before it runs, since it may
+    // change the journal or the locking itself. Only on a writable file in
+    // a rollback journal mode and the normal locking mode; returns whether
+    // it is allowed. allowLockHold(false) gives back what is held.
+    bool allowLockHold(bool allow);
+    bool holdingLocks() const noexcept { return m_bLocksHeld; }
+    // Gives back the held locks: the file then stands as it does between
+    // two statements that committed by themselves (in the DELETE mode with
+    // no journal beside it). Throws nothing; a stop does not cut it short.
+    void releaseLocks() noexcept;
+
 private:
     void openWith(const char16_t* path, int flags);
     void checkDB() const;
@@ -258,9 +275,12 @@ private:
     void lockWaitOver();
 
     void putBackDeleteJournal() noexcept;
+    void holdLocksFor(sqlite3_stmt* vm);
 
     sqlite3* m_pDB = nullptr;
     bool m_bJournalKept = false;  // keepJournalWhileOpen() changed the mode
+    bool m_bHoldAllowed = false;  // allowLockHold(true) said yes
+    bool m_bLocksHeld = false;    // the engine keeps the locks (EXCLUSIVE)
     int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
     std::string m_strSql;  // the statement text being compiled, UTF-8
     std::atomic<bool> m_bInterrupted{false};

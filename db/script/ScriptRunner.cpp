@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "CompiledStatements.h"
+#include "LockHold.h"
 #include "SqlText.h"
 #include "StatementSplitter.h"
 #include "Utf8.h"
@@ -232,6 +233,7 @@ bool Runner<Char>::run(Statements<Char>& statements)
     std::basic_string_view<Char> piece;
     CppSQLite3Statement compiled;
     size_t number = 0;
+    LockHold locks(m_db);
     while (statements.next(piece, compiled)) {
         m_piece = TrimEngineBlanks(piece);
         if (m_piece.empty())
@@ -260,6 +262,7 @@ bool Runner<Char>::run(Statements<Char>& statements)
             m_text += Text::kFailedEnd;
         }
         handOn();
+        locks.afterStatement();
         if (m_bFailed && !m_output.goOnAfterFailure()) {
             appendStopLine(countRest(statements.rest()), rollBackAfterStop());
             handOn();

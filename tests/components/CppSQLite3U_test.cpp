@@ -701,3 +701,148 @@ TEST(WrapperJournal, AnotherConnectionCommitsWhileTheSetIsOpen)
     db.close();
     EXPECT_EQ(FreshCount(dir.file("data.zep"), "SELECT count(*) FROM t"), 4);
 }
+
+// ---- Locks held between statements that commit by themselves ----
+
+namespace {
+
+// Whether another connection, waiting for nothing, takes the write lock or
+// reads at once (and gives it back).
+bool OthersCanWrite(const std::filesystem::path& file)
+{
+    return OtherConnection(file, "BEGIN EXCLUSIVE").rc() == SQLITE_OK;
+}
+
+bool OthersCanRead(const std::filesystem::path& file)
+{
+    return OtherConnection(file, "SELECT count(*) FROM t").rc() == SQLITE_OK;
+}
+
+}  // namespace
+
+TEST(WrapperLockHold, HeldAfterAStatementThatWritesAndGivenBackWithNothingLeftBeside)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "journal kept while open" : "journal mode as the file has it");
+        TempDir dir;
+        const auto file = dir.file("data.zep");
+        MakeDatabase(file, "CREATE TABLE t(x);");
+        CppSQLite3DB db;
+        db.open(U16(file).c_str());
+        const bool kept = keep && db.keepJournalWhileOpen();
+        ASSERT_TRUE(db.allowLockHold(true));
+        db.execQuery(u"SELECT count(*) FROM t");  // a read takes none
+        EXPECT_FALSE(db.holdingLocks());
+        EXPECT_TRUE(OthersCanWrite(file));
+        for (int i = 1; i <= 3; ++i) {
+            db.execDML(u"INSERT INTO t VALUES(1)");
+            EXPECT_TRUE(db.holdingLocks());
+            EXPECT_FALSE(OthersCanRead(file));
+        }
+        db.releaseLocks();
+        EXPECT_FALSE(db.holdingLocks());
+        EXPECT_TRUE(OthersCanWrite(file));
+        const std::vector<std::string> beside =
+            kept ? std::vector<std::string>{"data.zep", "data.zep-journal"} : std::vector<std::string>{"data.zep"};
+        EXPECT_EQ(dir.names(), beside);
+        EXPECT_EQ(FreshCount(file, "SELECT count(*) FROM t"), 3);
+        // The next statement that writes takes them again; closing gives them back.
+        db.execDML(u"INSERT INTO t VALUES(4)");
+        EXPECT_TRUE(db.holdingLocks());
+        db.close();
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"data.zep"});
+        EXPECT_EQ(FreshJournalMode(file), "delete");
+        EXPECT_EQ(FreshCount(file, "SELECT count(*) FROM t"), 4);
+    }
+}
+
+TEST(WrapperLockHold, NotTakenInATransactionForAReadOrAPragmaNorWhereNotAllowed)
+{
+    TempDir dir;
+    const auto file = dir.file("data.zep");
+    MakeDatabase(file, "CREATE TABLE t(x);");
+    MakeDatabase(dir.file("wal.zep"), "PRAGMA journal_mode=WAL; CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    EXPECT_FALSE(db.allowLockHold(true));  // nothing open
+    db.open(U16(file).c_str());
+    ASSERT_TRUE(db.allowLockHold(true));
+    const struct {
+        const char16_t* before;
+        const char16_t* statement;
+    } notHeld[] = {
+        {u"BEGIN", u"INSERT INTO t VALUES(1)"},
+        {u"COMMIT", u"SELECT count(*) FROM t"},
+        {u"", u"PRAGMA user_version=7"},
+        {u"", u"-- 版本\r\n /* 号 */ pragma user_version = 8"},
+    };
+    for (const auto& c : notHeld) {
+        SCOPED_TRACE(ToUtf8(c.statement));
+        if (*c.before)
+            db.execDML(c.before);
+        db.execStatement(c.statement);
+        EXPECT_FALSE(db.holdingLocks());
+    }
+    // A PRAGMA gives held locks back before it runs.
+    db.execDML(u"INSERT INTO t VALUES(2)");
+    ASSERT_TRUE(db.holdingLocks());
+    db.execDML(u"PRAGMA user_version=9");
+    EXPECT_FALSE(db.holdingLocks());
+    EXPECT_TRUE(OthersCanWrite(file));
+    // Allowed no longer: what is held is given back.
+    db.execDML(u"INSERT INTO t VALUES(3)");
+    EXPECT_FALSE(db.allowLockHold(false));
+    EXPECT_FALSE(db.holdingLocks());
+    EXPECT_TRUE(OthersCanWrite(file));
+    db.execDML(u"INSERT INTO t VALUES(4)");
+    EXPECT_FALSE(db.holdingLocks());
+    // The user's own exclusive locking, WAL, a read-only connection: left alone.
+    db.execDML(u"PRAGMA locking_mode=EXCLUSIVE");
+    EXPECT_FALSE(db.allowLockHold(true));
+    db.open(U16(dir.file("wal.zep")).c_str());
+    EXPECT_FALSE(db.allowLockHold(true));
+    db.openReadOnly(U16(file).c_str());
+    EXPECT_FALSE(db.allowLockHold(true));
+    EXPECT_EQ(FreshCount(file, "SELECT count(*) FROM t"), 4);
+}
+
+// The locks are first taken holding none while another writer finishes: if
+// the tool's connection kept its read lock while it waited, the other
+// writer's commit could never take the file, and each would wait for the
+// other until its timeout.
+TEST(WrapperLockHold, TheFirstStatementWaitsForAnotherWriterHoldingNothingOfItsOwn)
+{
+    TempDir dir;
+    const auto file = dir.file("data.zep");
+    MakeDatabase(file, "CREATE TABLE t(x);");
+    CppSQLite3DB db;
+    db.open(U16(file).c_str());
+    ASSERT_TRUE(db.allowLockHold(true));
+    std::atomic<bool> waiting{false};
+    db.setLockWaitListener([&](bool w) {
+        if (w)
+            waiting = true;
+    });
+    OtherConnection host(file, "BEGIN IMMEDIATE");
+    ASSERT_EQ(host.rc(), SQLITE_OK);
+    ASSERT_EQ(host.exec("INSERT INTO t VALUES(100)"), SQLITE_OK);
+    std::thread tool([&] { db.execDML(u"INSERT INTO t VALUES(1)"); });
+    for (int i = 0; i < 5000 && !waiting; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(host.exec("COMMIT"), SQLITE_OK);  // no timeout: at once or never
+    tool.join();
+    EXPECT_TRUE(db.holdingLocks());
+    EXPECT_EQ(db.execScalar(u"SELECT count(*) FROM t"), 2);
+
+    // A writer that never finishes: the statement fails after one timeout
+    // in the engine's words, holding nothing.
+    db.releaseLocks();
+    db.setBusyTimeout(150);
+    OtherConnection writer(file, "BEGIN EXCLUSIVE");
+    ASSERT_EQ(writer.rc(), SQLITE_OK);
+    EXPECT_EQ(MessageOf([&] { db.execDML(u"INSERT INTO t VALUES(2)"); }), u"database is locked");
+    EXPECT_FALSE(db.holdingLocks());
+    writer.release();
+    EXPECT_EQ(db.execDML(u"INSERT INTO t VALUES(2)"), 1);
+    EXPECT_TRUE(db.holdingLocks());
+}
