@@ -581,19 +581,23 @@ void CppSQLite3DB::releaseLocks() noexcept
 {
     if (!std::exchange(m_bLocksHeld, false) || !m_pDB)
         return;
+    // Neither a stop nor another connection's lock may hold this up: what
+    // cannot be done now is done by the engine at the next access.
     sqlite3_progress_handler(m_pDB, 0, nullptr, nullptr);
+    sqlite3_busy_handler(m_pDB, nullptr, nullptr);
     PragmaText(m_pDB, "PRAGMA main.locking_mode=NORMAL");
+    // The first read in the normal mode gives the locks back, after rolling
+    // back what a failed commit left in the journal (a full disk).
+    sqlite3_exec(m_pDB, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
     // Holding its locks, the engine kept the journal between commits with
-    // its header zeroed, even in the DELETE mode; it removes it when the
-    // mode leaves PERSIST. Not inside a transaction: it commits in the
-    // normal mode and removes its journal itself.
+    // its header zeroed, even in the DELETE mode. Leaving PERSIST, it removes
+    // it the safe way: under the write lock, once it has found it not hot.
+    // Inside a transaction it is kept: the commit, in the normal mode, removes it.
     if (sqlite3_get_autocommit(m_pDB) && PragmaText(m_pDB, "PRAGMA main.journal_mode") == kDeleteJournal) {
         PragmaText(m_pDB, "PRAGMA main.journal_mode=PERSIST");
         PragmaText(m_pDB, "PRAGMA main.journal_mode=DELETE");
     }
-    // The first read in the normal mode gives the locks back.
-    sqlite3_exec(m_pDB, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
-    sqlite3_progress_handler(m_pDB, kProgressSteps, &CppSQLite3DB::onProgress, this);
+    registerCallbacks(m_pDB);
 }
 
 // Best effort, on the way to closing: the engine removes the journal only

@@ -148,6 +148,17 @@ TEST(UntrustedIds, MonthRowsBeyond32BitIdsGetTheirOwnSums)
                                         "-4294967295 2010-09-01 905.0 65.0 840.0"}));
 }
 
+// Without the connection's own statements of fixed text that keep the
+// file's locks between the script's (CppSQLite3DB::allowLockHold).
+std::vector<std::string> ScriptsOwn(std::vector<std::string> started)
+{
+    const auto lockKeeping = [](const std::string& sql) {
+        return sql == "BEGIN IMMEDIATE" || sql == "COMMIT" || sql.rfind("PRAGMA main.", 0) == 0;
+    };
+    started.erase(std::remove_if(started.begin(), started.end(), lockKeeping), started.end());
+    return started;
+}
+
 class RunnerStatements : public ::testing::Test {
 protected:
     void SetUp() override { ExecFile(file, "create table t(a); insert into t values (1);"); }
@@ -181,7 +192,7 @@ TEST_F(RunnerStatements, TheEngineStartsExactlyTheScriptsStatements)
         db.open(file.u16string().c_str());
         trace.Take();  // the wrapper's own check at open
         RunScriptText(db, c.script);
-        EXPECT_EQ(trace.Take(), c.started);
+        EXPECT_EQ(ScriptsOwn(trace.Take()), c.started);
     }
     EXPECT_EQ(RowsOf(file, "select group_concat(a) from t"), std::vector<std::string>{"1,a;b"});
 }
