@@ -440,6 +440,7 @@ void CppSQLite3DB::close()
         // connection alive until it is finalized; this handle is gone now.
         sqlite3_close_v2(m_pDB);
         m_pDB = nullptr;
+        m_bLocksHeld = false;  // closing gave back whatever was still held
     }
 }
 
@@ -452,6 +453,7 @@ void CppSQLite3DB::takeOver(CppSQLite3DB& other)
     other.m_bHoldAllowed = false;
     m_pDB = std::exchange(other.m_pDB, nullptr);
     m_bJournalKept = std::exchange(other.m_bJournalKept, false);
+    m_bLocksHeld = std::exchange(other.m_bLocksHeld, false);  // what could not be given back
     if (m_pDB)
         registerCallbacks(m_pDB);
 }
@@ -585,7 +587,13 @@ void CppSQLite3DB::releaseLocks() noexcept
     // cannot be done now is done by the engine at the next access.
     sqlite3_progress_handler(m_pDB, 0, nullptr, nullptr);
     sqlite3_busy_handler(m_pDB, nullptr, nullptr);
-    PragmaText(m_pDB, "PRAGMA main.locking_mode=NORMAL");
+    if (PragmaText(m_pDB, "PRAGMA main.locking_mode=NORMAL") != "normal") {
+        // Still held (out of memory): tried again at the next release, and
+        // closing gives them back in any case.
+        m_bLocksHeld = true;
+        registerCallbacks(m_pDB);
+        return;
+    }
     // The first read in the normal mode gives the locks back, after rolling
     // back what a failed commit left in the journal (a full disk).
     sqlite3_exec(m_pDB, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
