@@ -555,12 +555,15 @@ bool CppSQLite3DB::allowLockHold(bool allow)
 // the listener as the statement's).
 void CppSQLite3DB::holdLocksFor(sqlite3_stmt* vm)
 {
-    const bool pragma = IsPragma(sqlite3_sql(vm));
-    if (m_bLocksHeld && pragma) {
+    // Rows are read while the statement runs, by whoever takes them at
+    // their own pace (a pipe to a pager): the locks are not held then.
+    const bool givesBack = IsPragma(sqlite3_sql(vm)) || sqlite3_column_count(vm) > 0;
+    if (m_bLocksHeld && givesBack) {
         releaseLocks();
         return;
     }
-    if (!m_bHoldAllowed || m_bLocksHeld || pragma || !sqlite3_get_autocommit(m_pDB) || sqlite3_stmt_readonly(vm))
+    if (!m_bHoldAllowed || m_bLocksHeld || givesBack || !sqlite3_get_autocommit(m_pDB) ||
+        sqlite3_stmt_readonly(vm))
         return;
     // In the normal mode the engine waits for another writer holding no
     // lock; the statement would wait the same way, and fail in the same

@@ -237,7 +237,9 @@ public:
     // locks are taken first as BEGIN IMMEDIATE takes them, holding none
     // while it waits for another connection's: two writers never wait for
     // each other. A PRAGMA gives them back before it runs, since it may
-    // change the journal or the locking itself. Only on a writable file in
+    // change the journal or the locking itself, and so does a statement
+    // that returns rows (SELECT, RETURNING): its rows are read at the
+    // reader's pace, while it runs. Only on a writable file in
     // a rollback journal mode and the normal locking mode; returns whether
     // it is allowed. allowLockHold(false) gives back what is held.
     bool allowLockHold(bool allow);

@@ -124,6 +124,8 @@ public:
     bool run(Statements<Char>& statements);
 
 private:
+    bool runAll(Statements<Char>& statements, LockHold& locks);
+    void tellProgress();
     void runStatement(CppSQLite3Statement compiled);
     bool rollBackAfterStop();
     void appendStopLine(size_t notRun, bool rolledBack);
@@ -144,7 +146,17 @@ private:
     // Of the last statement run: a transaction was open before it, it failed.
     bool m_bInTransactionBefore = false;
     bool m_bFailed = false;
+    // The latest statement started, and the one the output was told of.
+    size_t m_nStarted = 0;
+    size_t m_nTold = 0;
 };
+
+// While the file's locks are held between statements, the output is told
+// nothing: whoever takes it (a pipe to a pager, a terminal) may keep the
+// runner waiting, and the host product must not wait with it. What is made
+// meanwhile is handed on when the locks are given back, unless it grows
+// past this.
+constexpr size_t kHeldTextChars = size_t(8) << 20;
 
 // The statements the splitter has still to give, the empty ones skipped.
 template <class Char>
@@ -161,7 +173,7 @@ size_t countRest(BasicStatementSplitter<Char> statements)
 template <class Char>
 void Runner<Char>::handOn()
 {
-    if (m_text.empty())
+    if (m_text.empty() || (m_db.holdingLocks() && m_text.size() < kHeldTextChars))
         return;
     m_output.write(m_text);
     m_text.clear();
@@ -228,12 +240,33 @@ void Runner<Char>::runStatement(CppSQLite3Statement compiled)
 }
 
 template <class Char>
+void Runner<Char>::tellProgress()
+{
+    if (m_nTold == m_nStarted || m_db.holdingLocks())
+        return;
+    m_nTold = m_nStarted;
+    m_output.startingStatement(m_nStarted);
+}
+
+template <class Char>
 bool Runner<Char>::run(Statements<Char>& statements)
+{
+    bool stopped;
+    {
+        LockHold locks(m_db);
+        stopped = runAll(statements, locks);
+    }
+    // The locks given back: what was kept from the output meanwhile.
+    tellProgress();
+    handOn();
+    return stopped;
+}
+
+template <class Char>
+bool Runner<Char>::runAll(Statements<Char>& statements, LockHold& locks)
 {
     std::basic_string_view<Char> piece;
     CppSQLite3Statement compiled;
-    size_t number = 0;
-    LockHold locks(m_db);
     while (statements.next(piece, compiled)) {
         m_piece = TrimEngineBlanks(piece);
         if (m_piece.empty())
@@ -249,7 +282,8 @@ bool Runner<Char>::run(Statements<Char>& statements)
             handOn();
             return true;
         }
-        m_output.startingStatement(++number);
+        ++m_nStarted;
+        tellProgress();
         m_bInTransactionBefore = m_db.inTransaction();
         m_bFailed = false;
         try {
@@ -261,8 +295,8 @@ bool Runner<Char>::run(Statements<Char>& statements)
             Text::appendMessage(m_text, e.errorMessage());
             m_text += Text::kFailedEnd;
         }
-        handOn();
         locks.afterStatement();
+        handOn();
         if (m_bFailed && !m_output.goOnAfterFailure()) {
             appendStopLine(countRest(statements.rest()), rollBackAfterStop());
             handOn();

@@ -9,13 +9,19 @@
 
 // Takes the result text as the runner makes it: each statement's blocks in
 // order, as soon as the statement is done, and a large query's rows in
-// pieces of bounded size while they are read.
+// pieces of bounded size while they are read. While the runner keeps the
+// file's locks between statements that commit by themselves (LockHold, at
+// most 50 ms at a time), it calls none of these: an output that makes it
+// wait (a pipe to a pager) must not keep the host product waiting too; the
+// text made meanwhile and the latest statement's number follow when the
+// locks are given back.
 template <class Char>
 class BasicScriptOutput {
 public:
     virtual void write(std::basic_string_view<Char> text) = 0;
-    // Before each statement is run: its number, from 1, among those of the
-    // script that run (see CountStatements).
+    // Before a statement is run: its number, from 1, among those of the
+    // script that run (see CountStatements); while the locks are held, the
+    // numbers in between are skipped.
     virtual void startingStatement(size_t /*number*/) {}
     // After a statement failed, its failure line handed on: false ends the
     // run there, as a stop does (the command line's --bail).

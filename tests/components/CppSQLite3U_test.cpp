@@ -774,6 +774,8 @@ TEST(WrapperLockHold, NotTakenInATransactionForAReadOrAPragmaNorWhereNotAllowed)
         {u"COMMIT", u"SELECT count(*) FROM t"},
         {u"", u"PRAGMA user_version=7"},
         {u"", u"-- 版本\r\n /* 号 */ pragma user_version = 8"},
+        // Rows are read at the reader's pace: nothing is held meanwhile.
+        {u"", u"INSERT INTO t VALUES(5) RETURNING x"},
     };
     for (const auto& c : notHeld) {
         SCOPED_TRACE(ToUtf8(c.statement));
@@ -782,12 +784,16 @@ TEST(WrapperLockHold, NotTakenInATransactionForAReadOrAPragmaNorWhereNotAllowed)
         db.execStatement(c.statement);
         EXPECT_FALSE(db.holdingLocks());
     }
-    // A PRAGMA gives held locks back before it runs.
-    db.execDML(u"INSERT INTO t VALUES(2)");
-    ASSERT_TRUE(db.holdingLocks());
-    db.execDML(u"PRAGMA user_version=9");
-    EXPECT_FALSE(db.holdingLocks());
-    EXPECT_TRUE(OthersCanWrite(file));
+    // A PRAGMA or a query gives held locks back before it runs.
+    for (const char16_t* givesBack : {u"PRAGMA user_version=9", u"SELECT x FROM t"}) {
+        SCOPED_TRACE(ToUtf8(givesBack));
+        db.execDML(u"INSERT INTO t VALUES(2)");
+        ASSERT_TRUE(db.holdingLocks());
+        CppSQLite3Query rows = db.execStatement(givesBack);
+        EXPECT_FALSE(db.holdingLocks());
+        rows.finalize();
+        EXPECT_TRUE(OthersCanWrite(file));
+    }
     // Allowed no longer: what is held is given back.
     db.execDML(u"INSERT INTO t VALUES(3)");
     EXPECT_FALSE(db.allowLockHold(false));
@@ -802,7 +808,7 @@ TEST(WrapperLockHold, NotTakenInATransactionForAReadOrAPragmaNorWhereNotAllowed)
     EXPECT_FALSE(db.allowLockHold(true));
     db.openReadOnly(U16(file).c_str());
     EXPECT_FALSE(db.allowLockHold(true));
-    EXPECT_EQ(FreshCount(file, "SELECT count(*) FROM t"), 4);
+    EXPECT_EQ(FreshCount(file, "SELECT count(*) FROM t"), 6);
 }
 
 // The locks are first taken holding none while another writer finishes: if

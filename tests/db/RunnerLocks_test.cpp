@@ -3,6 +3,7 @@
 // program (the host product) to write during the run, and at its end.
 #include "ScriptRunner.h"
 #include "TempDir.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -42,6 +43,26 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// Another connection's INSERT, waiting for no lock.
+int WriteAtOnce(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.u8string().c_str(), &db);
+    const int rc = sqlite3_exec(db, "insert into t values(-1)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+std::string Utf8Of(std::u16string_view text)
+{
+    return ToUtf8(text);
+}
+
+std::string Utf8Of(std::string_view text)
+{
+    return std::string(text);
+}
 
 // Whether a connection waiting for nothing takes the write lock at once.
 bool OthersCanWrite(const std::filesystem::path& file)
@@ -127,7 +148,71 @@ void RunWhileTheHostWrites(bool keepJournal)
     EXPECT_EQ(check.count("select count(*) from t"), 0);
 }
 
+// An output that keeps the runner waiting (a pipe to a pager): while it
+// waits, the host product writes, waiting for nothing.
+template <class Char>
+struct SlowReader : BasicScriptOutput<Char> {
+    explicit SlowReader(const std::filesystem::path& f) : file(f) {}
+    void write(std::basic_string_view<Char> piece) override
+    {
+        text.append(piece);
+        if (db->holdingLocks())
+            ++calledWhileHeld;
+        if (hostRc == -1 && lastStarted >= 100)
+            hostRc = WriteAtOnce(file);
+    }
+    void startingStatement(size_t number) override
+    {
+        if (db->holdingLocks())
+            ++calledWhileHeld;
+        EXPECT_GT(number, lastStarted);
+        lastStarted = number;
+    }
+    std::filesystem::path file;
+    CppSQLite3DB* db = nullptr;
+    std::basic_string<Char> text;
+    size_t lastStarted = 0;
+    int calledWhileHeld = 0;
+    int hostRc = -1;
+};
+
+template <class Char>
+void RunIntoASlowReader()
+{
+    constexpr int kStatements = 3000;
+    TempDir dir;
+    const auto file = dir.file("data.zep");
+    Host(file).exec("create table t(x)");
+    CppSQLite3DB db;
+    db.open(file.u16string().c_str());
+    db.execDML(u"pragma synchronous=off");
+    SlowReader<Char> output(file);
+    output.db = &db;
+    EXPECT_FALSE(RunScript(db, Inserts<Char>(kStatements), output));
+    EXPECT_EQ(output.calledWhileHeld, 0);
+    EXPECT_EQ(output.hostRc, SQLITE_OK);
+    EXPECT_EQ(output.lastStarted, size_t(kStatements));
+    // The whole text, in order, as a run without the locks held gives it.
+    std::string expected;
+    for (int i = 1; i <= kStatements; ++i)
+        expected += "insert into t values(" + std::to_string(i) + "); " + ToUtf8(u"执行成功。") + "\r\n";
+    EXPECT_EQ(Utf8Of(output.text), expected);
+    EXPECT_EQ(Host(file).count("select count(*) from t"), kStatements + 1);
+}
+
 }  // namespace
+
+TEST(RunnerLocks, AnOutputThatKeepsTheRunWaitingDoesNotKeepTheHostWaiting)
+{
+    {
+        SCOPED_TRACE("the window's text");
+        RunIntoASlowReader<char16_t>();
+    }
+    {
+        SCOPED_TRACE("the command line's text");
+        RunIntoASlowReader<char>();
+    }
+}
 
 TEST(RunnerLocks, TheHostWritesDuringALongRunAndNothingIsHeldAfterIt)
 {
