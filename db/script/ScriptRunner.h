@@ -11,7 +11,8 @@
 // order, as soon as the statement is done, and a large query's rows in
 // pieces of bounded size while they are read. While the runner keeps the
 // file's locks between statements that commit by themselves (LockHold, at
-// most 50 ms at a time), it calls none of these: an output that makes it
+// most 50 ms at a time), it calls neither write() nor startingStatement()
+// (goOnAfterFailure() must answer at once): an output that makes it
 // wait (a pipe to a pager) must not keep the host product waiting too; the
 // text made meanwhile and the latest statement's number follow when the
 // locks are given back.
@@ -23,8 +24,9 @@ public:
     // script that run (see CountStatements); while the locks are held, the
     // numbers in between are skipped.
     virtual void startingStatement(size_t /*number*/) {}
-    // After a statement failed, its failure line handed on: false ends the
-    // run there, as a stop does (the command line's --bail).
+    // After a statement failed, its failure line made (and handed on,
+    // unless the locks are held): false ends the run there, as a stop does
+    // (the command line's --bail).
     virtual bool goOnAfterFailure() { return true; }
 
 protected:
