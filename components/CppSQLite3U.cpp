@@ -433,8 +433,7 @@ void CppSQLite3DB::openWith(const char16_t* path, int flags)
 void CppSQLite3DB::close()
 {
     if (m_pDB) {
-        releaseLocks();
-        m_bHoldAllowed = false;
+        allowLockHold(false);
         putBackDeleteJournal();
         // A query object still holding a statement keeps the engine's
         // connection alive until it is finalized; this handle is gone now.
@@ -449,8 +448,7 @@ void CppSQLite3DB::takeOver(CppSQLite3DB& other)
     if (&other == this)
         return;
     close();
-    other.releaseLocks();
-    other.m_bHoldAllowed = false;
+    other.allowLockHold(false);
     m_pDB = std::exchange(other.m_pDB, nullptr);
     m_bJournalKept = std::exchange(other.m_bJournalKept, false);
     m_bLocksHeld = std::exchange(other.m_bLocksHeld, false);  // what could not be given back

@@ -96,18 +96,29 @@ std::basic_string<Char> Inserts(int count)
     return Ascii<Char>(script);
 }
 
+// A set with an empty table, open on the tool's connection.
+struct OpenSet {
+    OpenSet()
+    {
+        Host(file).exec("create table t(x)");
+        db.open(file.u16string().c_str());
+        db.execDML(u"pragma synchronous=off");  // the locks are what is tested, not the disk
+    }
+    TempDir dir;
+    const std::filesystem::path file = dir.file("data.zep");
+    CppSQLite3DB db;
+};
+
 // The run in the window's form (UTF-16) or the command line's (UTF-8).
 template <class Char>
 void RunWhileTheHostWrites(bool keepJournal)
 {
     constexpr int kStatements = 40000;
-    TempDir dir;
-    const auto file = dir.file("data.zep");
-    Host(file).exec("create table t(x)");
-    CppSQLite3DB db;
-    db.open(file.u16string().c_str());
+    OpenSet set;
+    TempDir& dir = set.dir;
+    const auto& file = set.file;
+    CppSQLite3DB& db = set.db;
     const bool kept = keepJournal && db.keepJournalWhileOpen();
-    db.execDML(u"pragma synchronous=off");  // the locks are what is tested, not the disk
     const auto script = Inserts<Char>(kStatements);
 
     Started<Char> output;
@@ -180,15 +191,10 @@ template <class Char>
 void RunIntoASlowReader()
 {
     constexpr int kStatements = 3000;
-    TempDir dir;
-    const auto file = dir.file("data.zep");
-    Host(file).exec("create table t(x)");
-    CppSQLite3DB db;
-    db.open(file.u16string().c_str());
-    db.execDML(u"pragma synchronous=off");
-    SlowReader<Char> output(file);
-    output.db = &db;
-    EXPECT_FALSE(RunScript(db, Inserts<Char>(kStatements), output));
+    OpenSet set;
+    SlowReader<Char> output(set.file);
+    output.db = &set.db;
+    EXPECT_FALSE(RunScript(set.db, Inserts<Char>(kStatements), output));
     EXPECT_EQ(output.calledWhileHeld, 0);
     EXPECT_EQ(output.hostRc, SQLITE_OK);
     EXPECT_EQ(output.lastStarted, size_t(kStatements));
@@ -197,7 +203,7 @@ void RunIntoASlowReader()
     for (int i = 1; i <= kStatements; ++i)
         expected += "insert into t values(" + std::to_string(i) + "); " + ToUtf8(u"执行成功。") + "\r\n";
     EXPECT_EQ(Utf8Of(output.text), expected);
-    EXPECT_EQ(Host(file).count("select count(*) from t"), kStatements + 1);
+    EXPECT_EQ(Host(set.file).count("select count(*) from t"), kStatements + 1);
 }
 
 }  // namespace
